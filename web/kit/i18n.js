@@ -1,0 +1,54 @@
+import { isLangCode, matchLangTag } from './languages.js';
+import { createListeners } from './listeners.js';
+import { pageStorage, readStored, writeStored } from './storage.js';
+
+// Replaces every "{name}" of each parameter in turn, in the order given.
+export function fillPlaceholders(text, params) {
+  let result = text;
+  for (const [name, value] of Object.entries(params ?? {})) {
+    result = result.split(`{${name}}`).join(String(value));
+  }
+  return result;
+}
+
+function lookup(dictionary, key) {
+  return dictionary && Object.hasOwn(dictionary, key) ? dictionary[key] : undefined;
+}
+
+export function createI18n(options) {
+  const {
+    dict,
+    storageKey = 'vyk.lang',
+    storage = pageStorage(),
+    defaultLang = 'zh',
+  } = options;
+  const navigator = 'navigator' in options ? options.navigator : globalThis.navigator;
+  const listeners = createListeners();
+  let lang = defaultLang;
+
+  function detectedLang() {
+    const stored = readStored(storage, storageKey);
+    if (isLangCode(stored)) return stored;
+    const tag = navigator?.language;
+    if (typeof tag === 'string' && tag !== '') return matchLangTag(tag);
+    return defaultLang;
+  }
+
+  return {
+    getLang: () => lang,
+    setLang(code) {
+      if (!isLangCode(code)) return;
+      lang = code;
+      listeners.notify();
+      writeStored(storage, storageKey, code);
+    },
+    subscribe: listeners.subscribe,
+    init() {
+      lang = detectedLang();
+    },
+    t(key, params) {
+      const text = lookup(dict[lang], key) ?? lookup(dict.en, key) ?? key;
+      return fillPlaceholders(text, params);
+    },
+  };
+}

@@ -1,0 +1,13 @@
+export { languageCatalogue, isLangCode, matchLangTag, langTagOf } from './languages.js';
+export { createI18n } from './i18n.js';
+export { createThemeController } from './theme.js';
+export { formatBytes } from './formatBytes.js';
+export { kitLinks } from './links.js';
+export { isMacLike, DRAG_REGION_ATTR } from './platform.js';
+export { WinHeader } from './WinHeader.jsx';
+export { AboutGroup } from './AboutGroup.jsx';
+export { GeneralGroup } from './GeneralGroup.jsx';
+export { SettingsRow } from './SettingsRow.jsx';
+export { Segmented } from './Segmented.jsx';
+export { TrayMenu } from './TrayMenu.jsx';
+export { ExternalLinkIcon } from './ExternalLinkIcon.jsx';

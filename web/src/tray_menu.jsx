@@ -1,0 +1,3 @@
+import { startTrayPage } from './tray/trayPage.jsx';
+
+startTrayPage();
