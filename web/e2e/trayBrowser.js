@@ -1,0 +1,88 @@
+// Opens the built tray page in headless Chromium with a stand-in for the
+// shell's page API that records every call.
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const webDir = join(dirname(fileURLToPath(import.meta.url)), '..');
+export const distDir = join(webDir, 'dist');
+export const screenshotDir = join(webDir, 'test-output');
+const ORIGIN = 'http://vorntide.localhost';
+export const TRAY_URL = `${ORIGIN}/tray_menu.html?v=2`;
+
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// Runs in the page before its script: the page API stand-in and the stored settings.
+function prepareWindow({ withApi, stored }) {
+  for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+  window.__calls = [];
+  if (!withApi) return;
+  const record = (command, args) => {
+    const root = document.getElementById('tray-root');
+    window.__calls.push({ command, args, at: performance.now(), closing: Boolean(root?.classList.contains('closing')) });
+  };
+  window.__VORNTIDE__ = {
+    invoke: (command, args) => {
+      record(command, args);
+      return Promise.resolve(null);
+    },
+    window: {
+      hide: () => {
+        record('hide');
+        return Promise.resolve();
+      },
+    },
+  };
+}
+
+async function serveDist(route) {
+  const { pathname } = new URL(route.request().url());
+  const file = join(distDir, pathname);
+  if (!file.startsWith(distDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
+  return route.fulfill({ path: file });
+}
+
+export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', stored = {}, withApi = true } = {}) {
+  const profileDir = await mkdtemp(join(tmpdir(), 'vorntide-tray-'));
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: '/usr/bin/chromium',
+    args: CHROMIUM_ARGS,
+    locale,
+    colorScheme,
+    viewport: { width: 210, height: 101 },
+  });
+  const errors = [];
+  try {
+    await context.route(`${ORIGIN}/**`, serveDist);
+    await context.addInitScript(prepareWindow, { withApi, stored });
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(TRAY_URL);
+    await page.locator('.vyk-traymenu').waitFor();
+    return {
+      page,
+      errors,
+      calls: () => page.evaluate(() => window.__calls),
+      close: async () => {
+        await context.close();
+        await rm(profileDir, { recursive: true, force: true });
+      },
+    };
+  } catch (error) {
+    await context.close();
+    await rm(profileDir, { recursive: true, force: true });
+    throw error;
+  }
+}
