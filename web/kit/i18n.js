@@ -4,6 +4,7 @@ import { pageStorage, readStored, writeStored } from './storage.js';
 
 // Replaces every "{name}" of each parameter in turn, in the order given.
 export function fillPlaceholders(text, params) {
+  if (typeof text !== 'string') return text;
   let result = text;
   for (const [name, value] of Object.entries(params ?? {})) {
     result = result.split(`{${name}}`).join(String(value));

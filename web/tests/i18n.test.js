@@ -102,6 +102,7 @@ describe('I18n t', () => {
     expect(i18n.t('onlyEnglish')).toBe('English only');
     expect(i18n.t('missing.key')).toBe('missing.key');
     expect(i18n.t('constructor')).toBe('constructor');
+    expect(() => i18n.t(undefined, { name: 'x' })).not.toThrow();
   });
 
   it('keeps placeholders without a parameter and inserts values unescaped', () => {
