@@ -1,0 +1,33 @@
+#pragma once
+// Parsing and classification of the kernel's mount table; pure.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+
+namespace platform::posix {
+
+struct MountEntry {
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string mount_point;
+  std::string fs_type;
+  std::string source;
+};
+
+// Lines of /proc/self/mountinfo; malformed lines are skipped.
+std::vector<MountEntry> parse_mountinfo(std::string_view text);
+
+// Octal escapes of the mount table ("\040") and hex escapes of udev's
+// by-label names ("\x20") decoded.
+std::string decode_octal_escapes(std::string_view text);
+std::string decode_hex_escapes(std::string_view text);
+
+// File systems with no storage behind them (proc, sysfs, cgroup, ...).
+bool is_pseudo_fs(std::string_view fs_type);
+
+DriveKind classify_mount(std::string_view fs_type, bool removable_device, bool block_device);
+
+}  // namespace platform::posix

@@ -1,0 +1,280 @@
+#include "scanner/scan.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/paths.h"
+#include "scanner/drives.h"
+#include "scanner/lister.h"
+
+namespace scanner {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kWorkerIdleWait = 50ms;
+constexpr auto kWatcherWait = 100ms;
+constexpr auto kProgressInterval = 200ms;
+constexpr std::uint64_t kProgressLogEvery = 25;
+constexpr const char* kScanLogTarget = "zov_app::scan";
+
+// What the scan's threads share.
+struct ScanParts {
+  explicit ScanParts(ListingSystem listing_system) : system(std::move(listing_system)) {}
+  ListingSystem system;
+  std::shared_ptr<Control> control;
+  WorkQueue queue;
+  std::atomic<std::uint64_t> pending{0};
+  std::mutex cur_path_lock;
+  std::string cur_path;  // guarded by cur_path_lock
+  std::shared_ptr<SharedTree> tree;
+  std::string root;  // display form of node 0's path
+  std::uint64_t epoch = 0;
+  Clock::time_point started;
+};
+
+struct ListingTotals {
+  std::uint64_t file_bytes = 0;
+  std::uint64_t file_count = 0;
+  std::uint64_t reparse_count = 0;
+  std::vector<std::string_view> subdirs;
+};
+
+ListingTotals total_listing(const DirListing& listing) {
+  ListingTotals totals;
+  for (const ChildBrief& entry : listing.entries) {
+    if (!entry.is_dir) {
+      totals.file_bytes += entry.size;
+      totals.file_count += 1;
+    } else if (entry.is_reparse) {
+      totals.reparse_count += 1;
+    } else {
+      totals.subdirs.push_back(entry.name);
+    }
+  }
+  return totals;
+}
+
+void finish_directory(ScanParts& parts) {
+  parts.pending.fetch_sub(1);
+  parts.control->work_cv.notify_all();
+}
+
+void wait_for_work(Control& control, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(control.work_lock);
+  control.work_cv.wait_for(lock, timeout);
+}
+
+// Waits while paused; false when the scan is cancelled.
+bool pass_pause_gate(Control& control) {
+  std::unique_lock lock(control.pause_lock);
+  control.pause_cv.wait(lock, [&] { return !control.paused || control.cancelled.load(); });
+  return !control.cancelled.load();
+}
+
+std::optional<std::uint32_t> take_front(WorkQueue& queue) {
+  std::lock_guard lock(queue.lock);
+  if (queue.ids.empty()) return std::nullopt;
+  const std::uint32_t id = queue.ids.front();
+  queue.ids.pop_front();
+  return id;
+}
+
+// Creates the children, marks the node done and adds its totals up the chain.
+std::vector<std::uint32_t> merge_listing(ScanParts& parts, std::uint32_t id, const DirListing& listing,
+                                         const ListingTotals& totals) {
+  std::vector<std::uint32_t> children;
+  children.reserve(totals.subdirs.size());
+  std::lock_guard lock(parts.tree->mutex);
+  ScanTree& tree = parts.tree->tree;
+  for (const std::string_view name : totals.subdirs) children.push_back(tree.create(name, id));
+  TreeNode& node = tree.node(id);
+  node.done = true;
+  node.denied = listing.denied;
+  node.timed_out = listing.timed_out;
+  node.own_bytes = totals.file_bytes;
+  node.own_files = totals.file_count;
+  node.own_dirs = totals.subdirs.size() + totals.reparse_count;
+  for (std::uint32_t at = id; at != kNoNode; at = tree.node(at).parent) {
+    TreeNode& up = tree.node(at);
+    up.sum_bytes += node.own_bytes;
+    up.sum_files += node.own_files;
+    up.sum_dirs += node.own_dirs;
+  }
+  return children;
+}
+
+void list_directory(ScanParts& parts, std::uint32_t id) {
+  Control& control = *parts.control;
+  const std::string path = id == 0 ? parts.root : parts.tree->tree.path_of(id);
+  {
+    std::lock_guard lock(parts.cur_path_lock);
+    parts.cur_path = path;
+  }
+  const DirListing listing = enum_dir(path, control.cancelled, parts.system);
+  const ListingTotals totals = total_listing(listing);
+  if (listing.cancelled) {
+    finish_directory(parts);
+    return;
+  }
+  const std::vector<std::uint32_t> children = merge_listing(parts, id, listing, totals);
+  control.bytes.fetch_add(totals.file_bytes);
+  control.files.fetch_add(totals.file_count);
+  control.dirs.fetch_add(totals.subdirs.size() + totals.reparse_count + 1);
+  control.done_dirs.fetch_add(1);
+  if (!control.cancelled.load() && !children.empty()) {
+    std::lock_guard lock(parts.queue.lock);
+    parts.queue.ids.insert(parts.queue.ids.end(), children.begin(), children.end());
+    parts.pending.fetch_add(children.size());
+    control.total_dirs.fetch_add(children.size());
+  }
+  finish_directory(parts);
+}
+
+void run_worker(const std::shared_ptr<ScanParts>& parts) {
+  Control& control = *parts->control;
+  for (;;) {
+    if (control.cancelled.load() || !pass_pause_gate(control)) return;
+    const std::optional<std::uint32_t> id = take_front(parts->queue);
+    if (!id) {
+      if (parts->pending.load() == 0) return;
+      wait_for_work(control, kWorkerIdleWait);
+      continue;
+    }
+    list_directory(*parts, *id);
+  }
+}
+
+bool scan_finished(ScanParts& parts) { return queue_empty(parts.queue) && parts.pending.load() == 0; }
+
+void log_progress(ScanParts& parts) {
+  const auto logger = spdlog::get(kScanLogTarget);
+  if (!logger || !logger->should_log(spdlog::level::info)) return;
+  Control& control = *parts.control;
+  std::uint32_t nodes;
+  {
+    std::lock_guard lock(parts.tree->mutex);
+    nodes = parts.tree->tree.size();
+  }
+  std::lock_guard lock(parts.cur_path_lock);
+  logger->info("progress bytes={} files={} dirs={} done_dirs={}/{} tree_nodes={} rss_mb={} cur={}",
+               control.bytes.load(), control.files.load(), control.dirs.load(), control.done_dirs.load(),
+               control.total_dirs.load(), nodes, rss_mb(), parts.cur_path);
+}
+
+void send_progress(ScanParts& parts, const EventSender& events) {
+  Control& control = *parts.control;
+  ProgressEvent progress;
+  progress.bytes = control.bytes.load();
+  progress.files = control.files.load();
+  progress.dirs = control.dirs.load();
+  progress.epoch = parts.epoch;
+  std::lock_guard lock(parts.cur_path_lock);
+  progress.cur = parts.cur_path;
+  progress.done_dirs = control.done_dirs.load();
+  progress.total_dirs = control.total_dirs.load();
+  events.send(Event{std::move(progress)});
+}
+
+void run_progress_reporter(const std::shared_ptr<ScanParts>& parts, const EventSender& events) {
+  for (std::uint64_t cycle = 1;; ++cycle) {
+    if (parts->control->cancelled.load() || scan_finished(*parts)) return;
+    if (cycle == 1 || cycle % kProgressLogEvery == 0) log_progress(*parts);
+    send_progress(*parts, events);
+    std::this_thread::sleep_for(kProgressInterval);
+  }
+}
+
+void send_done(ScanParts& parts, const EventSender& events, bool cancelled) {
+  Control& control = *parts.control;
+  DoneEvent done;
+  done.bytes = control.bytes.load();
+  done.files = control.files.load();
+  done.dirs = control.dirs.load();
+  done.elapsed_ms =
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts.started).count());
+  done.epoch = parts.epoch;
+  done.cancelled = cancelled;
+  events.send(Event{done});
+}
+
+void run_completion_watcher(const std::shared_ptr<ScanParts>& parts, const EventSender& events) {
+  Control& control = *parts->control;
+  bool cancelled = true;
+  while (!control.cancelled.load()) {
+    if (scan_finished(*parts)) {
+      cancelled = false;
+      break;
+    }
+    wait_for_work(control, kWatcherWait);
+  }
+  send_done(*parts, events, cancelled);
+}
+
+template <typename Body>
+void start_detached(Body body) {
+  std::thread(std::move(body)).detach();
+}
+
+}  // namespace
+
+void ScanHandle::set_paused(bool paused) {
+  {
+    std::lock_guard lock(control_->pause_lock);
+    control_->paused = paused;
+  }
+  control_->pause_cv.notify_all();
+}
+
+void ScanHandle::cancel() {
+  control_->cancelled.store(true);
+  control_->work_cv.notify_all();
+  { std::lock_guard lock(control_->pause_lock); }
+  control_->pause_cv.notify_all();
+}
+
+bool queue_empty(WorkQueue& queue) {
+  std::lock_guard lock(queue.lock);
+  return queue.ids.empty();
+}
+
+std::shared_ptr<ScanHandle> start(const std::string& root_path, const EventSender& events,
+                                  std::shared_ptr<SharedTree> tree, std::uint64_t epoch) {
+  return start(root_path, events, std::move(tree), epoch, system_listing());
+}
+
+std::shared_ptr<ScanHandle> start(const std::string& root_path, const EventSender& events,
+                                  std::shared_ptr<SharedTree> tree, std::uint64_t epoch, ListingSystem system) {
+  auto parts = std::make_shared<ScanParts>(std::move(system));
+  parts->control = std::make_shared<Control>();
+  parts->tree = std::move(tree);
+  parts->root = platform::scan_root(root_path);
+  parts->epoch = epoch;
+  auto handle = std::make_shared<ScanHandle>(parts->control);
+
+  parts->started = Clock::now();
+  events.send(Event{StartEvent{parts->root, epoch}});
+  parts->queue.ids.push_back(0);
+  parts->pending.store(1);
+
+  bool watcher_started = false;
+  try {
+    for (int i = 0; i < kWorkerCount; ++i) start_detached([parts] { run_worker(parts); });
+    start_detached([parts, events] { run_progress_reporter(parts, events); });
+    start_detached([parts, events] { run_completion_watcher(parts, events); });
+    watcher_started = true;
+  } catch (const std::system_error& error) {
+    // Without all its threads the scan cannot finish: end it as cancelled.
+    spdlog::error("scan threads could not be started: {}", error.what());
+    handle->cancel();
+    if (!watcher_started) send_done(*parts, events, true);
+  }
+  return handle;
+}
+
+}  // namespace scanner

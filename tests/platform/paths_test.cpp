@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+
+namespace {
+
+struct PatternCase {
+  const char* dir;
+  const char* pattern;
+};
+
+TEST(WindowsSearchPattern, FollowsTheDriveAndLongPathRules) {
+  const PatternCase cases[] = {
+      {"C:", "C:\\*"},
+      {"C:\\", "C:\\*"},
+      {"C:\\\\", "C:\\*"},
+      {"C:\\Windows", "\\\\?\\C:\\Windows\\*"},
+      {"C:\\Windows\\", "\\\\?\\C:\\Windows\\*"},
+      {"\\\\?\\C:\\deep\\", "\\\\?\\C:\\deep\\*"},
+      {"", "\\\\?\\\\*"},
+      {"\\\\server\\share", "\\\\?\\\\\\server\\share\\*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::windows_search_pattern(c.dir), c.pattern) << c.dir;
+}
+
+TEST(PosixSearchPattern, DropsTrailingSlashesButKeepsTheRoot) {
+  const PatternCase cases[] = {
+      {"/", "/"}, {"//", "/"}, {"/home/a/", "/home/a"}, {"/home/a", "/home/a"}, {"rel/", "rel"}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::posix_search_pattern(c.dir), c.pattern) << c.dir;
+}
+
+TEST(JoinPath, AddsOneSeparatorOnly) {
+  EXPECT_EQ(platform::join_path_with("C:\\", "Windows", '\\'), "C:\\Windows");
+  EXPECT_EQ(platform::join_path_with("C:", "Windows", '\\'), "C:\\Windows");
+  EXPECT_EQ(platform::join_path_with("D:\\data\\", "sub", '\\'), "D:\\data\\sub");
+  EXPECT_EQ(platform::join_path_with("", "a", '\\'), "\\a");
+  EXPECT_EQ(platform::join_path_with("/", "usr", '/'), "/usr");
+  EXPECT_EQ(platform::join_path_with("/usr", "bin", '/'), "/usr/bin");
+}
+
+TEST(WindowsScanRoot, OnlyABareDriveGainsABackslash) {
+  EXPECT_EQ(platform::windows_scan_root("C:"), "C:\\");
+  EXPECT_EQ(platform::windows_scan_root("C:\\"), "C:\\");
+  EXPECT_EQ(platform::windows_scan_root("C:\\x"), "C:\\x");
+  EXPECT_EQ(platform::windows_scan_root("ab"), "ab");
+  EXPECT_EQ(platform::windows_scan_root(""), "");
+}
+
+}  // namespace

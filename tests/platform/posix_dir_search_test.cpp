@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/dir_search.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempTree;
+
+struct Listed {
+  std::map<std::string, platform::FoundEntry> entries;
+  std::uint32_t first_error = 0;
+  std::uint32_t end_error = 0;
+};
+
+Listed list(const std::string& dir) {
+  Listed listed;
+  platform::FoundEntry entry;
+  auto start = platform::system_dir_search().first(dir, entry);
+  listed.first_error = start.error;
+  if (!start.search) return listed;
+  do {
+    listed.entries[entry.name] = entry;
+  } while (start.search->next(entry, listed.end_error));
+  return listed;
+}
+
+constexpr std::uint32_t kDir = platform::kAttrDirectory;
+constexpr std::uint32_t kReparseDir = platform::kAttrDirectory | platform::kAttrReparsePoint;
+
+TEST(PosixDirSearch, DescribesFilesFoldersAndLinks) {
+  TempTree tree;
+  tree.file("big", 5'000'000'000ULL);
+  tree.dir("sub");
+  fs::create_symlink(tree.path("sub"), tree.path("link-to-dir"));
+  fs::create_symlink("big", tree.path("link-to-file"));
+  fs::create_symlink("nowhere", tree.path("dangling"));
+  const Listed listed = list(tree.path());
+  EXPECT_EQ(listed.first_error, 0u);
+  EXPECT_EQ(listed.end_error, 18u);
+  ASSERT_EQ(listed.entries.size(), 7u);
+  EXPECT_EQ(listed.entries.at(".").attributes, kDir);
+  EXPECT_EQ(listed.entries.at("big").attributes, 0u);
+  EXPECT_EQ(listed.entries.at("big").size, 5'000'000'000ULL);
+  EXPECT_EQ(listed.entries.at("sub").attributes, kDir);
+  EXPECT_EQ(listed.entries.at("link-to-dir").attributes, kReparseDir);
+  EXPECT_EQ(listed.entries.at("link-to-dir").size, 0u);
+  // A file link counts with the link's own size: the length of its target text.
+  EXPECT_EQ(listed.entries.at("link-to-file").attributes, 0u);
+  EXPECT_EQ(listed.entries.at("link-to-file").size, 3u);
+  EXPECT_EQ(listed.entries.at("dangling").attributes, 0u);
+  EXPECT_EQ(listed.entries.at("dangling").size, 7u);
+}
+
+TEST(PosixDirSearch, MountPointsAreReparseFolders) {
+  const Listed listed = list("/");
+  ASSERT_TRUE(listed.entries.count("proc"));
+  EXPECT_EQ(listed.entries.at("proc").attributes, kReparseDir);
+}
+
+TEST(PosixDirSearch, KeepsTheExactBytesOfNamesThatAreNotUtf8) {
+  TempTree tree;
+  const std::string name = "bad\xFFname";
+  tree.file(name, 10);
+  const Listed listed = list(tree.path());
+  ASSERT_TRUE(listed.entries.count(name));
+  EXPECT_EQ(listed.entries.at(name).size, 10u);
+}
+
+TEST(PosixDirSearch, MapsOpenFailuresToWindowsCodes) {
+  TempTree tree;
+  tree.file("plain", 1);
+  EXPECT_EQ(list(tree.path("missing")).first_error, 3u);
+  EXPECT_EQ(list(tree.path("plain")).first_error, 267u);
+}
+
+// A chain of folders whose full path exceeds the system's path limit, built
+// and removed through relative steps.
+class DeepChain {
+ public:
+  DeepChain(const fs::path& base, std::size_t min_length) : base_(base) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(base_);
+    while (base_.string().size() + relative_.size() < min_length) {
+      fs::create_directory(kComponent);
+      fs::current_path(kComponent);
+      relative_ += "/" + kComponent;
+      ++depth_;
+    }
+    std::ofstream("leaf-file").put('x');
+    fs::current_path(saved);
+  }
+  ~DeepChain() {
+    const fs::path saved = fs::current_path();
+    fs::current_path(base_);
+    for (std::size_t level = 0; level < depth_; ++level) fs::current_path(kComponent);
+    for (std::size_t level = 0; level < depth_; ++level) {
+      fs::current_path("..");
+      fs::remove_all(kComponent);
+    }
+    fs::current_path(saved);
+  }
+  std::string path() const { return base_.string() + relative_; }
+
+ private:
+  inline static const std::string kComponent = std::string(200, 'd');
+  fs::path base_;
+  std::string relative_;
+  std::size_t depth_ = 0;
+};
+
+TEST(OpenDirectory, OpensFoldersBeyondThePathLimit) {
+  TempTree tree;
+  const DeepChain chain(tree.root(), PATH_MAX + 500);
+  const std::string deep = chain.path();
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+  const Listed listed = list(deep);
+  EXPECT_EQ(listed.first_error, 0u);
+  EXPECT_TRUE(listed.entries.count("leaf-file"));
+  EXPECT_EQ(list(deep + "/missing").first_error, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/paths.h"
+#include "scanner/scan.h"
+#include "support/fake_dir_search.h"
+#include "support/scan_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using scanner::DoneEvent;
+using scanner::Event;
+using scanner::ProgressEvent;
+using scanner::StartEvent;
+using test_support::dir_entry;
+using test_support::done_of;
+using test_support::FakeDirSearch;
+using test_support::file_entry;
+using test_support::reparse_entry;
+using test_support::listed;
+using test_support::refused;
+using test_support::ScriptedListing;
+using test_support::with_dots;
+
+const std::string kRoot = "root";
+
+std::string pattern_of(const std::string& relative) {
+  return platform::search_pattern(relative.empty() ? kRoot : platform::join_path(kRoot, relative));
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void script(const std::string& relative, ScriptedListing listing) { fake->listings[pattern_of(relative)] = listing; }
+  test_support::ScanRun start() { return test_support::start_scan(kRoot, test_support::fake_system(fake)); }
+  static std::vector<ProgressEvent> progress_of(const std::vector<Event>& events) {
+    std::vector<ProgressEvent> progress;
+    for (const auto& event : events) {
+      if (auto* p = std::get_if<ProgressEvent>(&event.kind)) progress.push_back(*p);
+    }
+    return progress;
+  }
+
+  std::shared_ptr<FakeDirSearch> fake = std::make_shared<FakeDirSearch>();
+};
+
+TEST_F(ScanTest, StartIsFirstAndDoneIsLast) {
+  script("", listed(with_dots({file_entry("f", 10), dir_entry("a")})));
+  script("a", listed(with_dots({file_entry("g", 5)})));
+  auto run = start();
+  const auto events = run.until_done();
+  ASSERT_GE(events.size(), 2u);
+  const auto& start_event = std::get<StartEvent>(events.front().kind);
+  EXPECT_EQ(start_event.path, kRoot);
+  EXPECT_EQ(start_event.epoch, 1u);
+  const DoneEvent& done = done_of(events);
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_EQ(done.bytes, 15u);
+  EXPECT_EQ(done.files, 2u);
+  EXPECT_EQ(done.epoch, 1u);
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_TRUE(std::holds_alternative<ProgressEvent>(events[i].kind));
+  }
+}
+
+TEST_F(ScanTest, TwoEmptySubfoldersCountEntriesTwiceInDirs) {
+  script("", listed(with_dots({dir_entry("a"), dir_entry("b")})));
+  script("a", listed(with_dots({})));
+  script("b", listed(with_dots({})));
+  auto run = start();
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_EQ(done.bytes, 0u);
+  EXPECT_EQ(done.dirs, 5u);
+  EXPECT_EQ(run.handle->control().done_dirs.load(), 3u);
+  EXPECT_EQ(run.handle->control().total_dirs.load(), 3u);
+  std::lock_guard lock(run.tree->mutex);
+  EXPECT_EQ(run.tree->tree.node(0).sum_dirs, 2u);
+  EXPECT_EQ(run.tree->tree.size(), 3u);
+}
+
+TEST_F(ScanTest, AJunctionCountsAsAnEntryAndIsNeverListed) {
+  script("", listed(with_dots({reparse_entry("junction"), file_entry("f", 3)})));
+  auto run = start();
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_EQ(done.dirs, 2u);
+  std::lock_guard lock(run.tree->mutex);
+  const auto& root = run.tree->tree.node(0);
+  EXPECT_EQ(root.own_dirs, 1u);
+  EXPECT_EQ(root.sum_dirs, 1u);
+  EXPECT_EQ(run.tree->tree.size(), 1u);
+  EXPECT_EQ(fake->patterns(), std::vector<std::string>{pattern_of("")});
+}
+
+TEST_F(ScanTest, ARefusedRootIsDoneAndDenied) {
+  script("", refused(5));
+  auto run = start();
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_EQ(done.dirs, 1u);
+  EXPECT_EQ(run.handle->control().done_dirs.load(), 1u);
+  std::lock_guard lock(run.tree->mutex);
+  EXPECT_TRUE(run.tree->tree.node(0).done);
+  EXPECT_TRUE(run.tree->tree.node(0).denied);
+}
+
+TEST_F(ScanTest, SumsOfEveryNodeEqualOwnPlusChildren) {
+  // A wide and deep scripted tree: every folder holds files and up to three subfolders.
+  std::vector<std::string> folders = {""};
+  for (std::size_t i = 0; i < folders.size() && folders.size() < 400; ++i) {
+    std::vector<platform::FoundEntry> entries;
+    for (int f = 0; f < 3; ++f) entries.push_back(file_entry("f" + std::to_string(f), i * 10 + f));
+    for (int d = 0; d < 3; ++d) {
+      const std::string name = "d" + std::to_string(d);
+      entries.push_back(dir_entry(name));
+      folders.push_back(folders[i].empty() ? name : platform::join_path(folders[i], name));
+    }
+    script(folders[i], listed(with_dots(entries)));
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (!fake->listings.count(pattern_of(folders[i]))) script(folders[i], listed(with_dots({})));
+  }
+  auto run = start();
+  const DoneEvent done = done_of(run.until_done());
+  std::lock_guard lock(run.tree->mutex);
+  const auto& tree = run.tree->tree;
+  ASSERT_EQ(tree.size(), folders.size());
+  EXPECT_EQ(tree.node(0).sum_bytes, done.bytes);
+  EXPECT_EQ(tree.node(0).sum_files, done.files);
+  for (std::uint32_t id = 0; id < tree.size(); ++id) {
+    const auto& node = tree.node(id);
+    ASSERT_TRUE(node.done);
+    std::uint64_t bytes = node.own_bytes, files = node.own_files, dirs = node.own_dirs;
+    for (const auto child : tree.children(id)) {
+      bytes += tree.node(child).sum_bytes;
+      files += tree.node(child).sum_files;
+      dirs += tree.node(child).sum_dirs;
+    }
+    EXPECT_EQ(node.sum_bytes, bytes);
+    EXPECT_EQ(node.sum_files, files);
+    EXPECT_EQ(node.sum_dirs, dirs);
+  }
+}
+
+// Holds the root listing until released, so a test can act while it runs.
+class GatedScanTest : public ScanTest {
+ protected:
+  void SetUp() override {
+    script("", listed(with_dots({dir_entry("a"), dir_entry("b"), file_entry("f", 7)})));
+    script("a", listed(with_dots({file_entry("g", 1)})));
+    script("b", listed(with_dots({})));
+    fake->on_next = [gate = gate_](std::size_t) {
+      while (!gate->load()) std::this_thread::sleep_for(1ms);
+    };
+  }
+  void release() { gate_->store(true); }
+
+  std::shared_ptr<std::atomic<bool>> gate_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(GatedScanTest, PausedScanKeepsReportingUnchangedCountersThenResumes) {
+  auto run = start();
+  run.handle->set_paused(true);
+  std::this_thread::sleep_for(100ms);  // idle workers reach the pause gate
+  release();
+  std::this_thread::sleep_for(300ms);
+  while (run.events.receive_for(0ms)) {
+  }  // what was sent before the pause took hold
+  std::vector<Event> paused_events;
+  const auto until = std::chrono::steady_clock::now() + 700ms;
+  while (std::chrono::steady_clock::now() < until) {
+    if (auto event = run.events.receive_for(50ms)) paused_events.push_back(std::move(*event));
+  }
+  const auto progress = progress_of(paused_events);
+  ASSERT_GE(progress.size(), 2u);
+  for (const auto& p : progress) {
+    EXPECT_EQ(p.done_dirs, 1u);
+    EXPECT_EQ(p.bytes, 7u);
+    EXPECT_EQ(p.total_dirs, 3u);
+  }
+  EXPECT_TRUE(std::none_of(paused_events.begin(), paused_events.end(), test_support::is_done));
+  run.handle->set_paused(false);
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_EQ(done.bytes, 8u);
+}
+
+TEST_F(GatedScanTest, CancellingAPausedScanEndsItAtOnce) {
+  auto run = start();
+  run.handle->set_paused(true);
+  std::this_thread::sleep_for(100ms);  // idle workers reach the pause gate
+  release();
+  std::this_thread::sleep_for(100ms);
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  run.handle->cancel();
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_TRUE(done.cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 1s);
+}
+
+TEST_F(ScanTest, ACancelDuringAListingDropsIt) {
+  std::vector<platform::FoundEntry> many;
+  for (int i = 0; i < 2000; ++i) many.push_back(file_entry("f" + std::to_string(i), 1));
+  many.push_back(dir_entry("late"));
+  script("", listed(with_dots(many)));
+  // The hook runs on a worker and needs the handle that start() returns.
+  struct HandleCell {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::shared_ptr<scanner::ScanHandle> handle;
+  };
+  auto cell = std::make_shared<HandleCell>();
+  fake->on_next = [cell](std::size_t handed_out) {
+    if (handed_out != 100) return;
+    std::unique_lock lock(cell->mutex);
+    cell->ready.wait(lock, [&] { return cell->handle != nullptr; });
+    cell->handle->cancel();
+  };
+  auto run = start();
+  {
+    std::lock_guard lock(cell->mutex);
+    cell->handle = run.handle;
+  }
+  cell->ready.notify_all();
+  const DoneEvent done = done_of(run.until_done());
+  EXPECT_TRUE(done.cancelled);
+  EXPECT_EQ(done.files, 0u);
+  std::this_thread::sleep_for(100ms);
+  std::lock_guard lock(run.tree->mutex);
+  EXPECT_FALSE(run.tree->tree.node(0).done);
+  EXPECT_EQ(run.tree->tree.size(), 1u);
+}
+
+TEST_F(ScanTest, EventsAfterTheEndAreAtMostOneProgress) {
+  script("", listed(with_dots({})));
+  for (int round = 0; round < 10; ++round) {
+    auto run = start();
+    const auto events = run.until_done();
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(std::holds_alternative<StartEvent>(events.front().kind));
+    done_of(events);
+    std::vector<Event> late;
+    while (auto event = run.events.receive_for(300ms)) late.push_back(std::move(*event));
+    ASSERT_LE(late.size(), 1u);
+    if (!late.empty()) {
+      EXPECT_TRUE(std::holds_alternative<ProgressEvent>(late[0].kind));
+    }
+  }
+}
+
+#ifdef _WIN32
+TEST_F(ScanTest, ABareDriveStartsWithItsRootForm) {
+  fake->listings["C:\\*"] = listed({file_entry("pagefile.sys", 4)});
+  auto run = test_support::start_scan("C:", test_support::fake_system(fake));
+  const auto events = run.until_done();
+  EXPECT_EQ(std::get<StartEvent>(events.front().kind).path, "C:\\");
+  EXPECT_EQ(done_of(events).bytes, 4u);
+  EXPECT_EQ(fake->patterns().front(), "C:\\*");
+  std::lock_guard lock(run.tree->mutex);
+  EXPECT_EQ(run.tree->tree.node(0).name(), "C:");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "scanner/scan_tree.h"
+
+namespace {
+
+using scanner::ScanTree;
+
+TEST(ScanTree, NewTreeHasOnlyAnEmptyRoot) {
+  ScanTree tree("C:");
+  ASSERT_EQ(tree.size(), 1u);
+  const auto& root = tree.node(0);
+  EXPECT_EQ(root.name(), "C:");
+  EXPECT_EQ(root.parent, scanner::kNoNode);
+  EXPECT_FALSE(root.done || root.denied || root.timed_out);
+  EXPECT_EQ(root.sum_bytes + root.sum_files + root.sum_dirs + root.own_bytes + root.own_files + root.own_dirs, 0u);
+  EXPECT_TRUE(tree.children_meta(0).empty());
+}
+
+TEST(ScanTree, CreateAppendsChildrenInCreationOrder) {
+  ScanTree tree("/");
+  const auto a = tree.create("a", 0);
+  const auto b = tree.create("b", 0);
+  const auto a1 = tree.create("a1", a);
+  const auto c = tree.create("c", 0);
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(c, 4u);
+  EXPECT_EQ(std::vector<std::uint32_t>(tree.children(0).begin(), tree.children(0).end()),
+            (std::vector<std::uint32_t>{a, b, c}));
+  EXPECT_EQ(std::vector<std::uint32_t>(tree.children(a).begin(), tree.children(a).end()),
+            std::vector<std::uint32_t>{a1});
+  EXPECT_EQ(tree.node(a1).parent, a);
+}
+
+TEST(ScanTree, PathOfJoinsWithOneSeparator) {
+  struct Case {
+    const char* root;
+    const char* expected_child_path;
+    char separator;
+  };
+  const Case cases[] = {
+      {"C:", "C:\\Windows\\System32", '\\'},
+      {"C:\\", "C:\\Windows\\System32", '\\'},
+      {"D:\\data\\", "D:\\data\\Windows\\System32", '\\'},
+      {"/", "/Windows/System32", '/'},
+      {"/home/u", "/home/u/Windows/System32", '/'},
+  };
+  for (const auto& c : cases) {
+    ScanTree tree(c.root);
+    const auto windows = tree.create("Windows", 0);
+    const auto system32 = tree.create("System32", windows);
+    EXPECT_EQ(tree.path_of_with(system32, c.separator), c.expected_child_path);
+    EXPECT_EQ(tree.path_of_with(0, c.separator), c.root);
+  }
+}
+
+TEST(ScanTree, ManyNodesAcrossSegmentsKeepTheirNamesAndParents) {
+  ScanTree tree("root");
+  std::uint32_t parent = 0;
+  for (std::uint32_t i = 1; i < 20'000; ++i) {
+    const std::string name = "n" + std::to_string(i) + std::string(i % 300, 'x');
+    ASSERT_EQ(tree.create(name, parent), i);
+    if (i % 7 == 0) parent = i;
+  }
+  for (std::uint32_t i = 1; i < 20'000; i += 997) {
+    EXPECT_EQ(tree.node(i).name(), "n" + std::to_string(i) + std::string(i % 300, 'x'));
+  }
+  EXPECT_EQ(tree.node(15).parent, 14u);
+}
+
+TEST(ScanTree, ChildrenMetaReflectsTheChildren) {
+  ScanTree tree("C:");
+  const auto listed = tree.create("listed", 0);
+  tree.create("pending", 0);
+  const auto refused = tree.create("refused", 0);
+  auto& node = tree.node(listed);
+  node.done = true;
+  node.timed_out = true;
+  node.sum_bytes = 10;
+  node.sum_files = 2;
+  node.sum_dirs = 3;
+  tree.node(refused).done = true;
+  tree.node(refused).denied = true;
+  const auto rows = tree.children_meta(0);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].n, "listed");
+  EXPECT_TRUE(rows[0].d);
+  EXPECT_EQ(rows[0].s, 10u);
+  EXPECT_EQ(rows[0].files, 2u);
+  EXPECT_EQ(rows[0].dirs, 3u);
+  EXPECT_EQ(rows[0].idx, listed);
+  EXPECT_EQ(rows[0].timed_out, true);
+  EXPECT_FALSE(rows[0].denied.has_value());
+  EXPECT_EQ(rows[1].done, false);
+  EXPECT_EQ(rows[1].s, 0u);
+  EXPECT_FALSE(rows[1].denied.has_value() || rows[1].timed_out.has_value());
+  EXPECT_EQ(rows[2].denied, true);
+  EXPECT_EQ(rows[2].done, true);
+}
+
+}  // namespace
