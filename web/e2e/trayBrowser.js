@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { afterEach, beforeAll } from 'vitest';
 
 const webDir = join(dirname(fileURLToPath(import.meta.url)), '..');
 export const distDir = join(webDir, 'dist');
@@ -71,10 +72,19 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(TRAY_URL);
     await page.locator('.vyk-traymenu').waitFor();
+    const calls = () => page.evaluate(() => window.__calls);
     return {
       page,
       errors,
-      calls: () => page.evaluate(() => window.__calls),
+      calls,
+      // Resolves with the calls of one command once at least `count` were made.
+      async waitForCalls(command, count) {
+        await page.waitForFunction(
+          ([name, expected]) => window.__calls.filter((call) => call.command === name).length >= expected,
+          [command, count],
+        );
+        return commandCalls(await calls(), command);
+      },
       close: async () => {
         await context.close();
         await rm(profileDir, { recursive: true, force: true });
@@ -85,4 +95,22 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
     await rm(profileDir, { recursive: true, force: true });
     throw error;
   }
+}
+
+export function commandCalls(calls, command) {
+  return calls.filter((call) => call.command === command);
+}
+
+// Registers the hooks of a test file and returns the opener; each test's page
+// is closed after it.
+export function useTrayPage() {
+  let tray;
+  beforeAll(() => {
+    if (!existsSync(join(distDir, 'tray_menu.html'))) throw new Error('build the pages first: node build.mjs');
+  });
+  afterEach(async () => {
+    await tray?.close();
+    tray = undefined;
+  });
+  return async (options) => (tray = await openTrayPage(options));
 }
