@@ -1,7 +1,7 @@
 // Opens the built tray page in headless Chromium with a stand-in for the
 // shell's page API that records every call.
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +13,20 @@ export const distDir = join(webDir, 'dist');
 export const screenshotDir = join(webDir, 'test-output');
 const ORIGIN = 'http://vorntide.localhost';
 export const TRAY_URL = `${ORIGIN}/tray_menu.html?v=2`;
+
+// Served the way the shell serves its pages: the configured policy, with a
+// fresh nonce written over the page's style-nonce placeholder.
+const STYLE_NONCE = 'e2e5c0ffee';
+const CONTENT_SECURITY_POLICY = [
+  "default-src 'self'",
+  "script-src 'self'",
+  `style-src 'self' 'unsafe-inline' 'nonce-${STYLE_NONCE}'`,
+  "img-src 'self' data: blob:",
+  "connect-src 'self' ipc:",
+  "font-src 'self' data:",
+  "object-src 'none'",
+  "base-uri 'self'",
+].join('; ');
 
 const CHROMIUM_ARGS = [
   '--headless',
@@ -29,6 +43,8 @@ const CHROMIUM_ARGS = [
 function prepareWindow({ withApi, stored }) {
   for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   window.__calls = [];
+  window.__violations = [];
+  document.addEventListener('securitypolicyviolation', (event) => window.__violations.push(event.violatedDirective));
   if (!withApi) return;
   const record = (command, args) => {
     const root = document.getElementById('tray-root');
@@ -52,7 +68,13 @@ async function serveDist(route) {
   const { pathname } = new URL(route.request().url());
   const file = join(distDir, pathname);
   if (!file.startsWith(distDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });
-  return route.fulfill({ path: file });
+  if (!file.endsWith('.html')) return route.fulfill({ path: file });
+  const html = await readFile(file, 'utf8');
+  return route.fulfill({
+    contentType: 'text/html; charset=utf-8',
+    headers: { 'Content-Security-Policy': CONTENT_SECURITY_POLICY },
+    body: html.replaceAll('__VORNTIDE_STYLE_NONCE__', STYLE_NONCE),
+  });
 }
 
 export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', stored = {}, withApi = true } = {}) {
@@ -77,6 +99,7 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
       page,
       errors,
       calls,
+      violations: () => page.evaluate(() => window.__violations),
       // Resolves with the calls of one command once at least `count` were made.
       async waitForCalls(command, count) {
         await page.waitForFunction(

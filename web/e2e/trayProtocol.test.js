@@ -24,6 +24,7 @@ describe('tray page protocol', () => {
       { width: 210, height: 101 },
     ]);
     expect(tray.errors).toEqual([]);
+    expect(await tray.violations()).toEqual([]);
   });
 
   it('sends the chosen entry and ignores the separator', async () => {
