@@ -26,6 +26,18 @@ TEST(ParseMountinfo, ReadsDeviceMountPointTypeAndSource) {
   EXPECT_EQ(entries[3].source, "server:/export");
 }
 
+TEST(VisibleMounts, KeepsOnlyTheTopMountOfEachMountPoint) {
+  const auto entries = visible_mounts(parse_mountinfo(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 0:1 / /dev/shm rw - tmpfs shm rw\n"
+      "3 1 0:2 / /mnt rw - ext4 /dev/sdb1 rw\n"
+      "4 2 0:3 / /dev/shm rw - tmpfs shm2 rw\n"));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].mount_point, "/");
+  EXPECT_EQ(entries[1].mount_point, "/mnt");
+  EXPECT_EQ(entries[2].source, "shm2");
+}
+
 TEST(DecodeEscapes, DecodesOctalAndHexForms) {
   EXPECT_EQ(decode_octal_escapes("a\\040b\\134c"), "a b\\c");
   EXPECT_EQ(decode_octal_escapes("end\\04"), "end\\04");

@@ -95,4 +95,34 @@ TEST(ScanOnDisk, TheRootNeverEntersOtherFileSystems) {
   EXPECT_EQ(pseudo_seen, 2);
 }
 
+// Root denies nothing, so the scan runs as "nobody" on a tree readable to it.
+std::string run_scan_totals_unprivileged(const std::string& path) {
+  const std::string command =
+      "setpriv --reuid=nobody --regid=nogroup --clear-groups " SCAN_TOTALS_PATH " '" + path + "' 2>/dev/null";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+TEST(ScanOnDisk, AnUnreadableFolderIsDeniedAndTheRestCounted) {
+  TempTree tree;
+  tree.file("open/a", 10);
+  tree.file("locked/hidden", 1000);
+  tree.dir("locked/inner");
+  fs::permissions(tree.path("locked"), fs::perms::none);
+  const std::string output = run_scan_totals_unprivileged(tree.path());
+  fs::permissions(tree.path("locked"), fs::perms::owner_all);
+  ASSERT_FALSE(output.empty()) << "setpriv could not run the scan as nobody";
+  const auto totals = nlohmann::json::parse(output);
+  EXPECT_EQ(totals["t"], "done");
+  EXPECT_EQ(totals["bytes"], 10);
+  EXPECT_EQ(totals["files"], 1);
+  EXPECT_EQ(totals["denied_dirs"], 1);
+  EXPECT_EQ(totals["folders"], 3);  // root, open, locked: nothing below the refused folder
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ bool is_directory(const std::string& path) {
 
 std::vector<Drive> list_drives() {
   std::vector<Drive> drives;
-  for (const posix::MountEntry& mount : posix::parse_mountinfo(read_file("/proc/self/mountinfo"))) {
+  for (const posix::MountEntry& mount : posix::visible_mounts(posix::parse_mountinfo(read_file("/proc/self/mountinfo")))) {
     if (posix::is_pseudo_fs(mount.fs_type) || !is_directory(mount.mount_point)) continue;
     Drive drive;
     drive.letter = mount.mount_point;

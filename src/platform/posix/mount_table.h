@@ -20,6 +20,10 @@ struct MountEntry {
 // Lines of /proc/self/mountinfo; malformed lines are skipped.
 std::vector<MountEntry> parse_mountinfo(std::string_view text);
 
+// The mounts that can be seen: of several mounts on one mount point only the
+// last (the one on top) stays, in table order.
+std::vector<MountEntry> visible_mounts(std::vector<MountEntry> entries);
+
 // Octal escapes of the mount table ("\040") and hex escapes of udev's
 // by-label names ("\x20") decoded.
 std::string decode_octal_escapes(std::string_view text);
