@@ -44,6 +44,13 @@ function prepareWindow({ withApi, stored }) {
   for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   window.__calls = [];
   window.__violations = [];
+  window.__fades = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const root = document.getElementById('tray-root');
+    new MutationObserver(() => {
+      window.__fades.push({ closing: root.classList.contains('closing'), at: performance.now() });
+    }).observe(root, { attributeFilter: ['class'] });
+  });
   document.addEventListener('securitypolicyviolation', (event) => window.__violations.push(event.violatedDirective));
   if (!withApi) return;
   const record = (command, args) => {
@@ -100,6 +107,8 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
       errors,
       calls,
       violations: () => page.evaluate(() => window.__violations),
+      // Every change of the root's "closing" class, with its time.
+      fades: () => page.evaluate(() => window.__fades),
       // Resolves with the calls of one command once at least `count` were made.
       async waitForCalls(command, count) {
         await page.waitForFunction(

@@ -4,7 +4,6 @@ import { commandCalls, useTrayPage } from './trayBrowser.js';
 const openTray = useTrayPage();
 const FIT_CALL = 'window.__zqTrayFit && window.__zqTrayFit();';
 
-const closingNow = (page) => page.locator('#tray-root.closing').count().then((count) => count === 1);
 const blurWindow = (page) => page.evaluate(() => window.dispatchEvent(new Event('blur')));
 
 describe('tray page protocol', () => {
@@ -42,10 +41,11 @@ describe('tray page protocol', () => {
   ])('%s fades the menu out and hides the window about 100 ms later', async (_, close) => {
     const tray = await openTray();
     await close(tray.page);
-    expect(await closingNow(tray.page)).toBe(true);
-    const hides = await tray.waitForCalls('hide', 2);
-    expect(hides[1].closing).toBe(false);
-    expect(await closingNow(tray.page)).toBe(false);
+    const [, hide] = await tray.waitForCalls('hide', 2);
+    const fades = await tray.fades();
+    expect(fades.map((fade) => fade.closing)).toEqual([true, false]);
+    expect(fades[1].at - fades[0].at).toBeGreaterThanOrEqual(95);
+    expect(hide.closing).toBe(false);
   });
 
   it('Escape followed by blur hides twice and leaves the menu opaque', async () => {

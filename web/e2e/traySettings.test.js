@@ -6,6 +6,13 @@ const isLight = (page) => page.evaluate(() => document.documentElement.classList
 const menuBackground = (page) =>
   page.locator('.vyk-traymenu').evaluate((menu) => getComputedStyle(menu).backgroundColor);
 
+// Switches the system setting and waits for the frame in which the page heard of it.
+async function setSystemScheme(page, colorScheme) {
+  await page.emulateMedia({ colorScheme });
+  await page.waitForFunction((dark) => matchMedia('(prefers-color-scheme: dark)').matches === dark, colorScheme === 'dark');
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
 describe('tray page settings from local storage', () => {
   it.each([
     ['zh-TW', 'de-DE', ['首选项...', '退出'], '菜单'],
@@ -22,8 +29,8 @@ describe('tray page settings from local storage', () => {
   it('keeps a stored light theme when the system turns dark', async () => {
     const tray = await openTray({ colorScheme: 'dark', stored: { vorntide_theme: 'light' } });
     expect(await isLight(tray.page)).toBe(true);
-    await tray.page.emulateMedia({ colorScheme: 'light' });
-    await tray.page.emulateMedia({ colorScheme: 'dark' });
+    await setSystemScheme(tray.page, 'light');
+    await setSystemScheme(tray.page, 'dark');
     expect(await isLight(tray.page)).toBe(true);
     expect(await menuBackground(tray.page)).toBe('rgb(255, 255, 255)');
   });
@@ -31,9 +38,9 @@ describe('tray page settings from local storage', () => {
   it('follows every system change under the theme "system"', async () => {
     const tray = await openTray({ colorScheme: 'dark', stored: { vorntide_theme: 'system' } });
     expect(await menuBackground(tray.page)).toBe('rgb(34, 37, 45)');
-    await tray.page.emulateMedia({ colorScheme: 'light' });
+    await setSystemScheme(tray.page, 'light');
     expect(await menuBackground(tray.page)).toBe('rgb(255, 255, 255)');
-    await tray.page.emulateMedia({ colorScheme: 'dark' });
+    await setSystemScheme(tray.page, 'dark');
     expect(await menuBackground(tray.page)).toBe('rgb(34, 37, 45)');
   });
 });
