@@ -2,28 +2,24 @@ import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { pageStorage, readStored } from '../../kit/storage.js';
 import { DARK_QUERY, themePrefOf } from '../../kit/theme.js';
+import { textsFor } from '../../kit/texts.js';
 import { TrayMenu } from '../../kit/TrayMenu.jsx';
 import { hideCurrentWindow, invoke } from '../shell.js';
 import { LANG_STORAGE_KEY, THEME_STORAGE_KEY } from '../storageKeys.js';
 
-export const TRAY_WIDTH = 210;
-export const CLOSE_DELAY_MS = 100;
+const TRAY_WIDTH = 210;
+const CLOSE_DELAY_MS = 100;
 
 const LABELS = {
   prefs: { zh: '首选项...', en: 'Preferences...', de: 'Einstellungen', ja: '環境設定', es: 'Preferencias' },
   quit: { zh: '退出', en: 'Quit', de: 'Beenden', ja: '終了', es: 'Salir' },
 };
 
-function labelOf(action, lang) {
-  const labels = LABELS[action];
-  return Object.hasOwn(labels, lang) ? labels[lang] : labels.en;
-}
-
 export function trayItems(lang) {
   return [
-    { action: 'prefs', label: labelOf('prefs', lang) },
+    { action: 'prefs', label: textsFor(LABELS.prefs, lang) },
     { sep: true },
-    { action: 'quit', label: labelOf('quit', lang) },
+    { action: 'quit', label: textsFor(LABELS.quit, lang) },
   ];
 }
 
