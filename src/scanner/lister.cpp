@@ -39,34 +39,49 @@ DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel) {
   return enum_dir(path, cancel, system_listing());
 }
 
-DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system) {
-  DirListing listing;
+ListingFlags visit_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system,
+                       const std::function<void(ChildBrief&&)>& visit) {
+  ListingFlags flags;
   const std::string pattern = platform::search_pattern(path);
   const auto started = system.now();
   platform::FoundEntry entry;
   platform::SearchStart start = system.search->first(pattern, entry);
   if (!start.search) {
-    listing.denied = is_denied_code(start.error);
-    return listing;
+    flags.denied = is_denied_code(start.error);
+    return flags;
   }
+  std::size_t collected = 0;
   for (;;) {
-    if (!is_dot_entry(entry.name)) listing.entries.push_back(brief_of(entry));
+    if (!is_dot_entry(entry.name)) {
+      visit(brief_of(entry));
+      ++collected;
+    }
     std::uint32_t error = 0;
     if (!start.search->next(entry, error)) {
-      listing.denied = error != code::kSuccess && error != code::kNoMoreFiles;
+      flags.denied = error != code::kSuccess && error != code::kNoMoreFiles;
       break;
     }
-    if (listing.entries.size() % kListingCheckInterval == 0) {
+    if (collected % kListingCheckInterval == 0) {
       if (cancel.load()) {
-        listing.cancelled = true;
+        flags.cancelled = true;
         break;
       }
       if (system.now() - started > kListingTimeLimit) {
-        listing.timed_out = true;
+        flags.timed_out = true;
         break;
       }
     }
   }
+  return flags;
+}
+
+DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system) {
+  DirListing listing;
+  const ListingFlags flags =
+      visit_dir(path, cancel, system, [&](ChildBrief&& entry) { listing.entries.push_back(std::move(entry)); });
+  listing.timed_out = flags.timed_out;
+  listing.denied = flags.denied;
+  listing.cancelled = flags.cancelled;
   return listing;
 }
 

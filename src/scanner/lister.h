@@ -52,6 +52,18 @@ ListingSystem system_listing();
 // True for the error codes that mark a listing as denied.
 bool is_denied_code(std::uint32_t error);
 
+// The flags of one listing; at most one is set.
+struct ListingFlags {
+  bool timed_out = false;
+  bool denied = false;
+  bool cancelled = false;
+};
+
+// Lists one directory as enum_dir does, handing each entry to `visit` in
+// listing order instead of collecting them.
+ListingFlags visit_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system,
+                       const std::function<void(ChildBrief&&)>& visit);
+
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel);
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system);
 

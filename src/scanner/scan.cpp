@@ -38,25 +38,27 @@ struct ScanParts {
   Clock::time_point started;
 };
 
+// What a worker keeps of one listing: the file totals and the plain subfolders.
 struct ListingTotals {
   std::uint64_t file_bytes = 0;
   std::uint64_t file_count = 0;
   std::uint64_t reparse_count = 0;
-  std::vector<std::string_view> subdirs;
+  std::vector<std::string> subdirs;
+  ListingFlags flags;
 };
 
-ListingTotals total_listing(const DirListing& listing) {
+ListingTotals list_and_total(const std::string& path, const std::atomic<bool>& cancel, const ListingSystem& system) {
   ListingTotals totals;
-  for (const ChildBrief& entry : listing.entries) {
+  totals.flags = visit_dir(path, cancel, system, [&](ChildBrief&& entry) {
     if (!entry.is_dir) {
       totals.file_bytes += entry.size;
       totals.file_count += 1;
     } else if (entry.is_reparse) {
       totals.reparse_count += 1;
     } else {
-      totals.subdirs.push_back(entry.name);
+      totals.subdirs.push_back(std::move(entry.name));
     }
-  }
+  });
   return totals;
 }
 
@@ -86,17 +88,16 @@ std::optional<std::uint32_t> take_front(WorkQueue& queue) {
 }
 
 // Creates the children, marks the node done and adds its totals up the chain.
-std::vector<std::uint32_t> merge_listing(ScanParts& parts, std::uint32_t id, const DirListing& listing,
-                                         const ListingTotals& totals) {
+std::vector<std::uint32_t> merge_listing(ScanParts& parts, std::uint32_t id, const ListingTotals& totals) {
   std::vector<std::uint32_t> children;
   children.reserve(totals.subdirs.size());
   std::lock_guard lock(parts.tree->mutex);
   ScanTree& tree = parts.tree->tree;
-  for (const std::string_view name : totals.subdirs) children.push_back(tree.create(name, id));
+  for (const std::string& name : totals.subdirs) children.push_back(tree.create(name, id));
   TreeNode& node = tree.node(id);
   node.done = true;
-  node.denied = listing.denied;
-  node.timed_out = listing.timed_out;
+  node.denied = totals.flags.denied;
+  node.timed_out = totals.flags.timed_out;
   node.own_bytes = totals.file_bytes;
   node.own_files = totals.file_count;
   node.own_dirs = totals.subdirs.size() + totals.reparse_count;
@@ -116,13 +117,12 @@ void list_directory(ScanParts& parts, std::uint32_t id) {
     std::lock_guard lock(parts.cur_path_lock);
     parts.cur_path = path;
   }
-  const DirListing listing = enum_dir(path, control.cancelled, parts.system);
-  const ListingTotals totals = total_listing(listing);
-  if (listing.cancelled) {
+  const ListingTotals totals = list_and_total(path, control.cancelled, parts.system);
+  if (totals.flags.cancelled) {
     finish_directory(parts);
     return;
   }
-  const std::vector<std::uint32_t> children = merge_listing(parts, id, listing, totals);
+  const std::vector<std::uint32_t> children = merge_listing(parts, id, totals);
   control.bytes.fetch_add(totals.file_bytes);
   control.files.fetch_add(totals.file_count);
   control.dirs.fetch_add(totals.subdirs.size() + totals.reparse_count + 1);
