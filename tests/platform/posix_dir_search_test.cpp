@@ -58,12 +58,6 @@ TEST(PosixDirSearch, DescribesFilesFoldersAndLinks) {
   EXPECT_EQ(listed.entries.at("dangling").size, 7u);
 }
 
-TEST(PosixDirSearch, MountPointsAreReparseFolders) {
-  const Listed listed = list("/");
-  ASSERT_TRUE(listed.entries.count("proc"));
-  EXPECT_EQ(listed.entries.at("proc").attributes, kReparseDir);
-}
-
 TEST(PosixDirSearch, KeepsTheExactBytesOfNamesThatAreNotUtf8) {
   TempTree tree;
   const std::string name = "bad\xFFname";

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/posix/mount_table.h"
 #include "platform/text.h"
 #include "scanner/records.h"
 #include "support/scan_run.h"
@@ -82,17 +84,23 @@ TEST(ScanOnDisk, ScansFoldersBeyondThePathLimit) {
 }
 
 TEST(ScanOnDisk, TheRootNeverEntersOtherFileSystems) {
-  // Listing "/" itself must mark /proc and /sys as reparse folders.
+  // Every folder of "/" that is itself a mount point (/proc, /sys, ...) is a reparse folder.
+  std::ifstream mountinfo("/proc/self/mountinfo");
+  const std::string table((std::istreambuf_iterator<char>(mountinfo)), std::istreambuf_iterator<char>());
+  std::set<std::string> mounted_below_root;
+  for (const auto& mount : platform::posix::parse_mountinfo(table)) {
+    const fs::path point(mount.mount_point);
+    if (point != "/" && point.parent_path() == "/") mounted_below_root.insert(point.filename().string());
+  }
+  if (mounted_below_root.empty()) GTEST_SKIP() << "nothing is mounted directly below /";
   std::atomic<bool> cancel{false};
-  const auto listing = scanner::enum_dir("/", cancel);
-  int pseudo_seen = 0;
-  for (const auto& entry : listing.entries) {
-    if (entry.name == "proc" || entry.name == "sys") {
+  for (const auto& entry : scanner::enum_dir("/", cancel).entries) {
+    if (mounted_below_root.count(entry.name)) {
       EXPECT_TRUE(entry.is_reparse) << entry.name;
-      ++pseudo_seen;
+      mounted_below_root.erase(entry.name);
     }
   }
-  EXPECT_EQ(pseudo_seen, 2);
+  EXPECT_TRUE(mounted_below_root.empty());
 }
 
 // Root denies nothing, so the scan runs as "nobody" on a tree readable to it.
