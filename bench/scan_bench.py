@@ -73,13 +73,20 @@ def main():
     binary = os.path.join(args.build_dir, "bench", "scan-bench")
     print(f"{'tree':6} {'files':>9} {'folders':>8} {'engine s':>9} {'du s':>7} {'floor s':>8} "
           f"{'files/s':>10} {'du/eng':>7} {'eng/floor':>9} {'peak MiB':>9} {'B/node':>7} totals")
+    results = []
     for size in args.sizes.split(","):
         tree, totals = ensure_tree(args.work, size)
         r = measure(binary, tree, totals, args.repeat)
+        results.append(r)
         print(f"{size:6} {r['files']:>9} {r['folders']:>8} {r['engine_s']:>9.3f} {r['du_s']:>7.3f} "
               f"{r['floor_s']:>8.3f} {r['files_per_s']:>10.0f} {r['du_over_engine']:>6.1f}x "
               f"{r['engine_over_floor']:>8.2f}x {r['peak_mib']:>9.1f} {r['bytes_per_node']:>7.0f} "
               f"{'equal' if r['totals_match'] else 'DIFFER'}")
+    if len(results) >= 2:
+        # The cost of one more folder, without the scan's fixed cost (thread stacks, listing buffers).
+        first, last = results[0], results[-1]
+        grown = (last["bytes_per_node"] * last["folders"] - first["bytes_per_node"] * first["folders"])
+        print(f"memory per additional folder node: {grown / (last['folders'] - first['folders']):.0f} bytes")
 
 
 if __name__ == "__main__":
