@@ -1,0 +1,290 @@
+// The main window's canvas treemap: holds the cached folders, lays them out,
+// draws them and answers hit tests, zoom and pan.
+import { paletteOf } from './colors.js';
+import { drawFrame, drawItem, drawTiles, isOffCanvas, toScreen } from './draw.js';
+import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
+import { RuleEngine } from './ruleEngine.js';
+import { TreeStore, nodeIdOf } from './treeStore.js';
+
+export const REDRAW_INTERVAL_MS = 500;
+export const MIN_ZOOM = 0.05;
+export const MAX_ZOOM = 20;
+
+function now() {
+  return performance.now();
+}
+
+export class TreemapRenderer {
+  constructor(canvas) {
+    this.store = new TreeStore();
+    this.theme = 'dark';
+    this.lastExpandedId = null;
+    this.expanded = new Set();
+    this.expandOrder = [];
+    this.filterText = '';
+    this.ruleEngine = new RuleEngine();
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d');
+    this.items = [];
+    this.bands = [];
+    this.hoverBandId = null;
+    this.showFreeSpace = false;
+    this.showUnscanned = false;
+    this.driveFree = 0;
+    this.driveUsed = 0;
+    this.grid = new Map();
+    this.layoutDirty = true;
+    this.timer = null;
+    this.lastRender = 0;
+    this.bg = null;
+    this.view = { zoom: 1, panX: 0, panY: 0 };
+    this.hoverId = null;
+    this.selectedId = null;
+  }
+
+  setTheme(theme) {
+    if (theme === this.theme) return;
+    this.theme = theme;
+    this.changeLayout(true);
+  }
+
+  setDriveInfo(used, free) {
+    if (used === this.driveUsed && free === this.driveFree) return;
+    this.driveUsed = used;
+    this.driveFree = free;
+    this.changeLayout(false);
+  }
+
+  resetView() {
+    const { zoom, panX, panY } = this.view;
+    if (zoom === 1 && panX === 0 && panY === 0) return;
+    this.view = { zoom: 1, panX: 0, panY: 0 };
+    this.schedule(true);
+  }
+
+  // Zooms about a canvas point, which keeps the world point under it.
+  zoomAt(factor, x, y) {
+    const { zoom, panX, panY } = this.view;
+    const next = Math.min(Math.max(zoom * factor, MIN_ZOOM), MAX_ZOOM);
+    const ratio = next / zoom;
+    this.view = { zoom: next, panX: x - (x - panX) * ratio, panY: y - (y - panY) * ratio };
+    this.schedule(true);
+  }
+
+  panBy(dx, dy) {
+    this.view.panX += dx;
+    this.view.panY += dy;
+    this.schedule(true);
+  }
+
+  resetExpansion() {
+    this.clearExpansion();
+    this.bands = [];
+    this.changeLayout(true);
+  }
+
+  // Opens a folder as a frame; folders off its chain from the root close.
+  expandDir(id) {
+    if (this.expanded.has(id)) return;
+    const idx = nodeIdOf(id);
+    if (this.store.get(idx)) {
+      for (const open of [...this.expanded]) {
+        const openIdx = nodeIdOf(open);
+        if (!this.store.isAncestorOrSelf(openIdx, idx) && !this.store.isAncestorOrSelf(idx, openIdx)) {
+          this.expanded.delete(open);
+        }
+      }
+    }
+    this.expanded.add(id);
+    this.expandOrder = this.expandOrder.filter((open) => this.expanded.has(open));
+    if (!this.expandOrder.includes(id)) this.expandOrder.push(id);
+    this.lastExpandedId = id;
+    this.store.keepIdx.add(idx);
+    this.changeLayout(true);
+  }
+
+  // Closes a folder and every expanded folder inside it.
+  collapseDir(id) {
+    if (!this.expanded.has(id)) return;
+    const idx = nodeIdOf(id);
+    for (const open of [...this.expanded]) {
+      if (open === id || this.store.isAncestorOrSelf(idx, nodeIdOf(open))) this.expanded.delete(open);
+    }
+    this.expandOrder = this.expandOrder.filter((open) => this.expanded.has(open));
+    this.lastExpandedId = this.expandOrder.at(-1) ?? null;
+    this.keepRootAndExpanded();
+    this.changeLayout(true);
+  }
+
+  collapseAll() {
+    if (this.expanded.size === 0) return;
+    this.clearExpansion();
+    this.changeLayout(true);
+  }
+
+  clearExpansion() {
+    this.expanded.clear();
+    this.expandOrder = [];
+    this.lastExpandedId = null;
+    this.keepRootAndExpanded();
+  }
+
+  keepRootAndExpanded() {
+    const { keepIdx, rootIdx } = this.store;
+    keepIdx.clear();
+    if (rootIdx !== null) keepIdx.add(rootIdx);
+    for (const open of this.expanded) keepIdx.add(nodeIdOf(open));
+  }
+
+  setUserRules(rules) {
+    this.ruleEngine = new RuleEngine(rules);
+    this.changeLayout(false);
+  }
+
+  setFilter(text) {
+    const trimmed = String(text ?? '').trim();
+    if (trimmed === this.filterText) return;
+    this.filterText = trimmed;
+    this.changeLayout(false);
+  }
+
+  dataChanged() {
+    this.changeLayout(false);
+  }
+
+  invalidateLayout() {
+    this.bg = null;
+    this.changeLayout(true);
+  }
+
+  changeLayout(immediate) {
+    this.layoutDirty = true;
+    this.schedule(immediate);
+  }
+
+  // Interaction draws at once; data changes draw at most every 500 ms.
+  schedule(immediate) {
+    if (immediate) {
+      clearTimeout(this.timer);
+      this.timer = null;
+      this.render();
+      return;
+    }
+    if (this.timer !== null) return;
+    const wait = Math.max(0, REDRAW_INTERVAL_MS - (now() - this.lastRender));
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.render();
+    }, wait);
+  }
+
+  // The canvas parent's size in CSS pixels, 1 × 1 at least.
+  area() {
+    const parent = this.canvas.parentElement;
+    return { width: Math.max(parent?.clientWidth ?? 0, 1), height: Math.max(parent?.clientHeight ?? 0, 1) };
+  }
+
+  layout() {
+    this.bg = null;
+    const { width, height } = this.area();
+    const { items, bands, grid } = layoutTree(this, width, height);
+    this.items = items;
+    this.bands = bands;
+    this.grid = grid;
+  }
+
+  render() {
+    if (this.layoutDirty) {
+      this.layout();
+      this.layoutDirty = false;
+    }
+    this.lastRender = now();
+    const { width, height } = this.area();
+    const ratio = globalThis.devicePixelRatio || 1;
+    const backingWidth = Math.round(width * ratio);
+    const backingHeight = Math.round(height * ratio);
+    const { canvas, ctx } = this;
+    if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
+      canvas.width = backingWidth;
+      canvas.height = backingHeight;
+    }
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    const background = paletteOf(this.theme).background;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = background;
+    ctx.fillRect(0, 0, width, height);
+
+    const buffer = this.buffer(backingWidth, backingHeight);
+    const bufferCtx = buffer.getContext('2d');
+    bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    bufferCtx.fillStyle = background;
+    bufferCtx.fillRect(0, 0, width, height);
+    for (const frame of this.bands) {
+      const box = toScreen(frame.rect, this.view);
+      if (!isOffCanvas(box, width, height)) drawFrame(bufferCtx, frame, box, this.theme);
+    }
+    const { plain, highlighted } = this.visibleTiles(width, height);
+    drawTiles(bufferCtx, plain, this.theme);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(buffer, 0, 0);
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    for (const { tile, box } of highlighted) drawItem(ctx, tile, box, this.theme, true);
+  }
+
+  // The off-screen buffer, kept while the backing size stays.
+  buffer(width, height) {
+    if (!this.bg || this.bg.width !== width || this.bg.height !== height) {
+      this.bg = this.canvas.ownerDocument.createElement('canvas');
+      this.bg.width = width;
+      this.bg.height = height;
+    }
+    return this.bg;
+  }
+
+  // Tiles on the canvas at least 1 px wide and high, split by highlight.
+  visibleTiles(width, height) {
+    const plain = [];
+    const highlighted = [];
+    for (const tile of this.items) {
+      const box = toScreen(tile.rect, this.view);
+      if (box.w < 1 || box.h < 1 || isOffCanvas(box, width, height)) continue;
+      const id = tile.item.id;
+      const isHighlighted = id === this.hoverId || id === this.selectedId;
+      (isHighlighted ? highlighted : plain).push({ tile, box });
+    }
+    return { plain, highlighted };
+  }
+
+  toWorld(x, y) {
+    const { zoom, panX, panY } = this.view;
+    return { x: (x - panX) / zoom, y: (y - panY) / zoom };
+  }
+
+  // The innermost frame whose ring holds the canvas point.
+  bandAt(x, y) {
+    const point = this.toWorld(x, y);
+    for (let i = this.bands.length - 1; i >= 0; i -= 1) {
+      const frame = this.bands[i];
+      if (contains(frame.rect, point.x, point.y) && !contains(inset(frame.rect, frame.band), point.x, point.y)) {
+        return frame;
+      }
+    }
+    return null;
+  }
+
+  // The deepest tile under the canvas point.
+  pick(x, y) {
+    const point = this.toWorld(x, y);
+    const cell = this.grid.get(gridKey(Math.floor(point.x / GRID_CELL), Math.floor(point.y / GRID_CELL)));
+    let best = null;
+    for (const tile of cell ?? []) {
+      if (contains(tile.rect, point.x, point.y) && (!best || tile.depth > best.depth)) best = tile;
+    }
+    return best;
+  }
+
+  itemById(id) {
+    return this.items.find((tile) => tile.item.id === id) ?? null;
+  }
+}

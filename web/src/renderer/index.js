@@ -1,0 +1,3 @@
+export { TreemapRenderer } from './TreemapRenderer.js';
+export { TreeStore } from './treeStore.js';
+export { RuleEngine, normalize, wildcardMatch } from './ruleEngine.js';

@@ -1,0 +1,117 @@
+// The page's cleanup rules engine: user rules, then the built-in table; the
+// longest matching pattern wins and the earlier rule keeps a tie.
+import { BUILTIN_RULES } from './builtinRules.js';
+
+const SEPARATOR = '\\';
+const DRIVE_PLACEHOLDER = '?:';
+
+// Trimmed, "/" turned into "\", every trailing "\" removed.
+export function normalize(text) {
+  let result = text.trim().replaceAll('/', SEPARATOR);
+  let end = result.length;
+  while (end > 0 && result[end - 1] === SEPARATOR) end -= 1;
+  return result.slice(0, end);
+}
+
+// Whole-text match of already lower-cased texts, by UTF-16 code unit: "*" any
+// run and "?" one unit, neither crossing "\". Failed (pattern, text) positions
+// are remembered for the rest of the call.
+function matchLowered(pattern, text) {
+  const failed = new Set();
+  const width = text.length + 1;
+
+  function rec(start, textStart) {
+    let p = start;
+    let t = textStart;
+    while (p < pattern.length && pattern[p] !== '*') {
+      if (t === text.length) return false;
+      const unit = pattern[p];
+      if (unit === '?' ? text[t] === SEPARATOR : unit !== text[t]) return false;
+      p += 1;
+      t += 1;
+    }
+    if (p === pattern.length) return t === text.length;
+    const key = p * width + t;
+    if (failed.has(key)) return false;
+    for (let k = t; ; k += 1) {
+      if (rec(p + 1, k)) return true;
+      if (k === text.length || text[k] === SEPARATOR) break;
+    }
+    failed.add(key);
+    return false;
+  }
+
+  return rec(0, 0);
+}
+
+// Case-insensitive whole-text wildcard match (full Unicode lower-casing).
+export function wildcardMatch(pattern, text) {
+  return matchLowered(pattern.toLowerCase(), text.toLowerCase());
+}
+
+function isWildcard(pattern) {
+  const rest = pattern.startsWith(DRIVE_PLACEHOLDER) ? pattern.slice(DRIVE_PLACEHOLDER.length) : pattern;
+  return rest.includes('*') || rest.includes('?');
+}
+
+function isUsableUserRule(rule) {
+  return typeof rule === 'object' && rule !== null && typeof rule.pattern === 'string';
+}
+
+// A rule with its pattern prepared for comparison; none for an empty pattern.
+function compile(rule) {
+  const pattern = normalize(rule.pattern);
+  if (pattern === '') return null;
+  return {
+    rule,
+    lowered: pattern.toLowerCase(),
+    score: pattern.length,
+    withDrive: pattern.startsWith(DRIVE_PLACEHOLDER),
+    wildcard: isWildcard(pattern),
+    isPath: pattern.includes(SEPARATOR),
+  };
+}
+
+function matchesPath(compiled, text) {
+  const { lowered } = compiled;
+  if (compiled.wildcard) return matchLowered(lowered, text);
+  return text.startsWith(lowered) && (text.length === lowered.length || text[lowered.length] === SEPARATOR);
+}
+
+function matchesName(compiled, text) {
+  const name = text.slice(text.lastIndexOf(SEPARATOR) + 1);
+  return compiled.wildcard ? matchLowered(compiled.lowered, name) : name === compiled.lowered;
+}
+
+// The path with its drive letter replaced by "?", when it has one.
+function withDrivePlaceholder(path) {
+  return path.length >= 2 && path[1] === ':' ? `?${path.slice(1)}` : path;
+}
+
+export class RuleEngine {
+  // Elements that are not objects with a text pattern are left out; the others
+  // are used as they are.
+  constructor(userRules = []) {
+    const usable = Array.isArray(userRules) ? userRules.filter(isUsableUserRule) : [];
+    this.userRules = usable;
+    this.compiled = [...usable, ...BUILTIN_RULES].map(compile).filter(Boolean);
+  }
+
+  // The winning rule's state, reason and action for a path, or null.
+  evaluate(path) {
+    const normalized = normalize(path);
+    const plain = normalized.toLowerCase();
+    let placeheld = null;
+    let best = null;
+    for (const compiled of this.compiled) {
+      if (best && compiled.score <= best.score) continue;
+      if (compiled.withDrive) placeheld ??= withDrivePlaceholder(normalized).toLowerCase();
+      const text = compiled.withDrive ? placeheld : plain;
+      const matches = compiled.isPath ? matchesPath(compiled, text) : matchesName(compiled, text);
+      if (matches) best = compiled;
+    }
+    if (!best) return null;
+    const { state, reason, action } = best.rule;
+    return { state, reason, action };
+  }
+}

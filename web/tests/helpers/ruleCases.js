@@ -1,0 +1,28 @@
+// Paths and the built-in row that must win for each (null: no rule). The
+// native engine's tests hold the same list; both engines must agree on it.
+export const BUILTIN_ROW_CASES = [
+  ['C:\\Windows\\System32\\drivers', 0],
+  ['c:\\WINDOWS', 0],
+  ['C:\\Windows.old\\Users', 12],
+  ['C:\\Windows\\Temp\\a.log', 21],
+  ['D:\\Data\\TEMP', 20],
+  ['C:\\Program Files (x86)\\Tool', 2],
+  ['C:\\Program Files\\Tool', 1],
+  ['C:\\Users\\ann\\AppData\\Local\\Microsoft', 18],
+  ['C:\\Users\\ann\\AppData\\Local\\Microsoft\\Windows', null],
+  ['C:\\Users\\ann\\AppData\\Local\\Microsoft\\Edge\\User Data\\Default\\Cache', 35],
+  ['C:\\Users\\ann\\work\\.m2\\repository', null],
+  ['C:\\Users\\ann\\.m2\\repository', 33],
+  ['E:\\x\\THUMBCACHE_1024.DB', 29],
+  ['D:\\', null],
+  ['UNC\\server\\share\\Windows', null],
+  ['UNC\\server\\share\\npm-cache', 23],
+  ['C:\\Users\\a\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\x.default\\cache2', 36],
+  ['D:\\proj\\cache', 26],
+  ['D:\\proj\\cache\\x.bin', null],
+  ['C:/Windows/', 0],
+  ['C:\\Users\\Default\\NTUSER.DAT', 10],
+  ['D:\\ntuser.dat', 17],
+  ['/home/ann/.cache', null],
+  ['/home/ann/cache', 26],
+];
