@@ -99,7 +99,7 @@ export class TreemapRenderer {
     this.expandOrder = this.expandOrder.filter((open) => this.expanded.has(open));
     if (!this.expandOrder.includes(id)) this.expandOrder.push(id);
     this.lastExpandedId = id;
-    this.store.keepIdx.add(idx);
+    this.keepRootAndExpanded();
     this.changeLayout(true);
   }
 

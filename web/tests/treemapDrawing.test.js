@@ -1,0 +1,141 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { drawFrame, drawItem, fitText } from '../src/renderer/draw.js';
+import { fakeContext } from './helpers/canvas.js';
+import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
+import { rendererWith } from './helpers/treemap.js';
+
+function opsOf(ctx, name) {
+  return ctx.ops.filter((op) => op.op === name);
+}
+
+function labelTile(w, h, name = 'report.pdf', size = 1536) {
+  return { item: { id: 'd0:f:x', name, size }, rect: { x: 0, y: 0, w, h }, depth: 1, color: 'rgb(1,2,3)' };
+}
+
+describe('fitText', () => {
+  // The fake context measures 6 px per character.
+  it.each([
+    ['abcdef', 36, 'abcdef'],
+    ['abcdef', 35, 'abcd…'],
+    ['abcdef', 1, 'a…'],
+    ['😀😀😀😀', 18, '😀😀…'],
+  ])('%j in %s px is %j', (text, width, fitted) => {
+    expect(fitText(fakeContext(), text, width)).toBe(fitted);
+  });
+});
+
+describe('tile labels', () => {
+  it.each([
+    [41, 40, []],
+    [42, 12, []],
+    [42, 13, ['repor…']],
+    [90, 30, ['report.pdf']],
+    [91, 30, ['report.pdf', '1.5 KB']],
+  ])('a %s × %s tile shows %j', (w, h, texts) => {
+    const ctx = fakeContext();
+    drawItem(ctx, labelTile(w, h), { x: 0, y: 0, w, h }, 'dark', false);
+    expect(opsOf(ctx, 'fillText').map((op) => op.args[0])).toEqual(texts);
+  });
+
+  it('writes names as text, clipped to the tile, white on the fill', () => {
+    const ctx = fakeContext();
+    const name = '<img src=x onerror=alert(1)>';
+    drawItem(ctx, labelTile(400, 40, name), { x: 10, y: 20, w: 400, h: 40 }, 'light', false);
+    const [nameText, sizeText] = opsOf(ctx, 'fillText');
+    expect(nameText).toMatchObject({ args: [name, 13, 23], fillStyle: '#ffffff', textBaseline: 'top' });
+    expect(nameText.font).toBe('11px "Segoe UI","Microsoft YaHei",sans-serif');
+    expect(sizeText).toMatchObject({ args: ['1.5 KB', 13, 36], fillStyle: 'rgba(255,255,255,0.75)' });
+    expect(opsOf(ctx, 'clip')).toHaveLength(1);
+    expect(opsOf(ctx, 'rect')[0].args).toEqual([10, 20, 400, 40]);
+    expect(opsOf(ctx, 'strokeRect')[0]).toMatchObject({ args: [10.5, 20.5, 399, 39], lineWidth: 1, strokeStyle: 'rgba(0,0,0,0.18)' });
+  });
+});
+
+describe('frame labels', () => {
+  const frame = { id: 'd1', name: 'Documents', size: 1, depth: 2, band: 10 };
+
+  it.each([
+    [10, 71, true],
+    [9.9, 300, false],
+    [12, 70, false],
+  ])('band %s, %s px wide: labelled %s', (band, width, labelled) => {
+    const ctx = fakeContext();
+    drawFrame(ctx, { ...frame, band }, { x: 0, y: 0, w: width, h: 100 }, 'dark');
+    expect(opsOf(ctx, 'fillText').length > 0).toBe(labelled);
+  });
+
+  it('fits the name beside the band in at most 220 px', () => {
+    const ctx = fakeContext();
+    drawFrame(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light');
+    const [label] = opsOf(ctx, 'fillText');
+    expect(label.args).toEqual([`${'x'.repeat(35)}…`, 18, 8]);
+    expect(label).toMatchObject({ fillStyle: 'rgba(20,40,70,0.75)', font: '9px "Segoe UI","Microsoft YaHei",sans-serif' });
+    expect(opsOf(ctx, 'fillRect')[0].fillStyle).toBe('rgb(203,216,227)');
+  });
+});
+
+describe('render', () => {
+  const pages = [childrenPage(0, 'D:\\', [folderRow('big', 1, 3000), fileRow('small.txt', 1000)])];
+
+  afterEach(() => {
+    delete globalThis.devicePixelRatio;
+  });
+
+  it('sizes the canvas by the pixel ratio and draws in CSS pixels', () => {
+    globalThis.devicePixelRatio = 2;
+    const renderer = rendererWith(pages, { width: 300, height: 200 });
+    expect([renderer.canvas.width, renderer.canvas.height]).toEqual([600, 400]);
+    expect([renderer.canvas.style.width, renderer.canvas.style.height]).toEqual(['300px', '200px']);
+    expect([renderer.bg.width, renderer.bg.height]).toEqual([600, 400]);
+    const ctx = renderer.canvas.getContext('2d');
+    expect(opsOf(ctx, 'setTransform')[0].args).toEqual([2, 0, 0, 2, 0, 0]);
+    expect(opsOf(ctx, 'fillRect')[0]).toMatchObject({ args: [0, 0, 300, 200], fillStyle: '#14181d' });
+  });
+
+  it('draws hovered and selected tiles on the canvas above the copied buffer', () => {
+    const renderer = rendererWith(pages);
+    renderer.hoverId = 'd1';
+    renderer.selectedId = 'd0:f:small.txt';
+    const ctx = renderer.canvas.getContext('2d');
+    const bufferCtx = renderer.bg.getContext('2d');
+    ctx.ops.length = 0;
+    bufferCtx.ops.length = 0;
+    renderer.schedule(true);
+    const copied = ctx.ops.findIndex((op) => op.op === 'drawImage');
+    const outlines = opsOf(ctx, 'strokeRect');
+    expect(outlines).toHaveLength(2);
+    for (const outline of outlines) {
+      expect(ctx.ops.indexOf(outline)).toBeGreaterThan(copied);
+      expect(outline).toMatchObject({ strokeStyle: '#ffd700', lineWidth: 2 });
+    }
+    expect(opsOf(bufferCtx, 'rect')).toHaveLength(0);
+  });
+
+  it('reuses the buffer while its size stays and drops it on invalidateLayout', () => {
+    const renderer = rendererWith(pages);
+    const buffer = renderer.bg;
+    renderer.panBy(1, 1);
+    expect(renderer.bg).toBe(buffer);
+    renderer.invalidateLayout();
+    expect(renderer.bg).not.toBe(buffer);
+  });
+
+  it('leaves out tiles off the canvas or below 1 px on screen', () => {
+    const renderer = rendererWith(pages, { width: 400, height: 300 });
+    const bufferCtx = renderer.bg.getContext('2d');
+    // Tiles filled by the drawing the action causes; the first fill is the background.
+    const tilesDrawnBy = (action) => {
+      bufferCtx.ops.length = 0;
+      action();
+      return opsOf(bufferCtx, 'fillRect').length - 1;
+    };
+    expect(tilesDrawnBy(() => renderer.panBy(-2000, 0))).toBe(0);
+    expect(tilesDrawnBy(() => renderer.panBy(2000 - 395, 0))).toBe(2);
+    renderer.resetView();
+    expect(tilesDrawnBy(() => renderer.zoomAt(0.001, 0, 0))).toBe(2);
+    expect(renderer.view.zoom).toBe(0.05);
+    renderer.resetView();
+    renderer.items = [labelTile(0.9, 50), labelTile(1, 50), labelTile(50, 0.99)];
+    expect(tilesDrawnBy(() => renderer.render())).toBe(1);
+  });
+});
