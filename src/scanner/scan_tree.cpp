@@ -29,6 +29,15 @@ std::size_t segment_capacity(std::size_t segment) { return std::size_t{kFirstSeg
 
 }  // namespace
 
+std::string_view TreeNode::name() const {
+  if (name_size != kLongName) return {name_data, name_size};
+  std::uint64_t size;
+  std::memcpy(&size, name_data - sizeof size, sizeof size);
+  return {name_data, size};
+}
+
+static_assert(sizeof(TreeNode) == 72);
+
 ChildIds::iterator& ChildIds::iterator::operator++() {
   id_ = tree_->node(id_).next_sibling;
   return *this;
@@ -45,18 +54,46 @@ TreeNode* ScanTree::slot(std::uint32_t id) const {
   return segments_[position.segment] + position.offset;
 }
 
-const char* ScanTree::store_name(std::string_view name) {
-  if (name.size() > arena_left_) {
-    const std::size_t block = std::max(kArenaBlock, name.size());
+char* ScanTree::arena_bytes(std::size_t size) {
+  if (size > arena_left_) {
+    const std::size_t block = std::max(kArenaBlock, size);
     arena_.push_back(std::make_unique_for_overwrite<char[]>(block));
     arena_next_ = arena_.back().get();
     arena_left_ = block;
   }
-  char* stored = arena_next_;
-  if (!name.empty()) std::memcpy(stored, name.data(), name.size());
-  arena_next_ += name.size();
-  arena_left_ -= name.size();
-  return stored;
+  char* bytes = arena_next_;
+  arena_next_ += size;
+  arena_left_ -= size;
+  return bytes;
+}
+
+void ScanTree::store_name(TreeNode& node, std::string_view name) {
+  char* bytes;
+  if (name.size() < TreeNode::kLongName) {
+    node.name_size = static_cast<std::uint16_t>(name.size());
+    bytes = arena_bytes(name.size());
+  } else {
+    node.name_size = TreeNode::kLongName;
+    const std::uint64_t size = name.size();
+    bytes = arena_bytes(sizeof size + name.size());
+    std::memcpy(bytes, &size, sizeof size);
+    bytes += sizeof size;
+  }
+  if (!name.empty()) std::memcpy(bytes, name.data(), name.size());
+  node.name_data = bytes;
+}
+
+void ScanTree::append_child(std::uint32_t parent, std::uint32_t child) {
+  TreeNode& up = node(parent);
+  if (up.first_child == kNoNode) {
+    up.first_child = child;
+  } else {
+    std::uint32_t last = parent == last_parent_ ? last_created_child_ : up.first_child;
+    while (node(last).next_sibling != kNoNode) last = node(last).next_sibling;
+    node(last).next_sibling = child;
+  }
+  last_parent_ = parent;
+  last_created_child_ = child;
 }
 
 std::uint32_t ScanTree::create(std::string_view name, std::uint32_t parent) {
@@ -69,20 +106,11 @@ std::uint32_t ScanTree::create(std::string_view name, std::uint32_t parent) {
     segments_[position.segment] = static_cast<TreeNode*>(memory);
   }
   TreeNode* node = ::new (segments_[position.segment] + position.offset) TreeNode{};
-  node->name_data = store_name(name);
-  node->name_size = static_cast<std::uint32_t>(name.size());
+  store_name(*node, name);
   node->parent = parent;
-  node->first_child = node->last_child = node->next_sibling = kNoNode;
+  node->first_child = node->next_sibling = kNoNode;
   ++size_;
-  if (parent != kNoNode) {
-    TreeNode& up = this->node(parent);
-    if (up.last_child == kNoNode) {
-      up.first_child = id;
-    } else {
-      this->node(up.last_child).next_sibling = id;
-    }
-    up.last_child = id;
-  }
+  if (parent != kNoNode) append_child(parent, id);
   return id;
 }
 

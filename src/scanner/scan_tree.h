@@ -15,21 +15,24 @@ namespace scanner {
 
 inline constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
 
-// Kept small (80 bytes, name bytes in the tree's arena): a drive holds
+// Kept small (72 bytes, name bytes in the tree's arena): a drive holds
 // millions of folders.
 struct TreeNode {
-  std::string_view name() const { return {name_data, name_size}; }
+  // A name of kLongName bytes or more keeps its length in the arena, just
+  // before its bytes.
+  static constexpr std::uint16_t kLongName = 0xFFFF;
+
+  std::string_view name() const;
 
   const char* name_data;
-  std::uint32_t name_size;
+  std::uint16_t name_size;
+  bool done : 1;
+  bool denied : 1;
+  bool timed_out : 1;
   std::uint32_t parent;
   // Children in creation order, as a list through `next_sibling`.
   std::uint32_t first_child;
-  std::uint32_t last_child;
   std::uint32_t next_sibling;
-  bool done;
-  bool denied;
-  bool timed_out;
   std::uint64_t own_bytes;
   std::uint64_t own_files;
   std::uint64_t own_dirs;
@@ -105,7 +108,9 @@ class ScanTree {
   static constexpr std::size_t kArenaBlock = 64 * 1024;
 
   TreeNode* slot(std::uint32_t id) const;
-  const char* store_name(std::string_view name);
+  void store_name(TreeNode& node, std::string_view name);
+  char* arena_bytes(std::size_t size);
+  void append_child(std::uint32_t parent, std::uint32_t child);
 
   // Segment s holds 1024 << s nodes; segments never move once allocated.
   std::array<TreeNode*, kSegments> segments_{};
@@ -113,6 +118,10 @@ class ScanTree {
   std::vector<std::unique_ptr<char[]>> arena_;
   std::size_t arena_left_ = 0;
   char* arena_next_ = nullptr;
+  // Children are created in runs for one parent: appending after the last
+  // child created needs no walk along the list.
+  std::uint32_t last_parent_ = kNoNode;
+  std::uint32_t last_created_child_ = kNoNode;
 };
 
 // The tree as shared by a scan's threads and the command layer.

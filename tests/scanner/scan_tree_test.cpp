@@ -68,6 +68,21 @@ TEST(ScanTree, ManyNodesAcrossSegmentsKeepTheirNamesAndParents) {
   EXPECT_EQ(tree.node(15).parent, 14u);
 }
 
+TEST(ScanTree, KeepsNamesOfAnyLength) {
+  const std::string long_root(200'000, 'r');
+  ScanTree tree(long_root);
+  const std::string at_limit(0xFFFF, 'a');
+  const std::string below_limit(0xFFFE, 'b');
+  const auto a = tree.create(at_limit, 0);
+  const auto b = tree.create(below_limit, 0);
+  const auto empty = tree.create("", a);
+  EXPECT_EQ(tree.node(0).name(), long_root);
+  EXPECT_EQ(tree.node(a).name(), at_limit);
+  EXPECT_EQ(tree.node(b).name(), below_limit);
+  EXPECT_EQ(tree.node(empty).name(), "");
+  EXPECT_EQ(tree.path_of_with(empty, '/'), long_root + "/" + at_limit + "/");
+}
+
 TEST(ScanTree, ChildrenMetaReflectsTheChildren) {
   ScanTree tree("C:");
   const auto listed = tree.create("listed", 0);
