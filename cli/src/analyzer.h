@@ -1,0 +1,21 @@
+#pragma once
+// One run of the console program, from its arguments to its exit code.
+
+#include <string>
+#include <vector>
+
+namespace zov_cli {
+
+struct RunResult {
+  int exit_code = 0;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+
+// `arguments` without the program name, as native bytes.
+RunResult run(const std::vector<std::string>& arguments);
+
+}  // namespace zov_cli

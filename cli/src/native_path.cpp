@@ -1,0 +1,86 @@
+#include "native_path.h"
+
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace zov_cli {
+namespace {
+
+constexpr bool kWindowsPaths = platform::kSeparator == '\\';
+
+// Start of the WTF-8 form of a surrogate (ED A0..BF 80..BF) at or after `from`.
+std::size_t find_surrogate(std::string_view bytes, std::size_t from) {
+  for (std::size_t i = from; i + 2 < bytes.size(); ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    if (byte(i) == 0xED && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string_view last_component(std::string_view rest, char separator) {
+  while (!rest.empty() && rest.back() == separator) rest.remove_suffix(1);
+  const std::size_t last = rest.rfind(separator);
+  return last == std::string_view::npos ? rest : rest.substr(last + 1);
+}
+
+// Length of the root of a Windows path without its long-path prefix:
+// "UNC\server\share", "C:" or nothing.
+std::size_t windows_root_length(std::string_view path) {
+  if (path.starts_with("UNC\\")) {
+    const std::size_t server_end = path.find('\\', 4);
+    if (server_end == std::string_view::npos) return path.size();
+    const std::size_t share_end = path.find('\\', server_end + 1);
+    return share_end == std::string_view::npos ? path.size() : share_end;
+  }
+  return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+}  // namespace
+
+std::string wtf8_text(std::string_view bytes) {
+  std::string text;
+  std::size_t begin = 0;
+  for (std::size_t at = find_surrogate(bytes, 0); at != std::string_view::npos; at = find_surrogate(bytes, begin)) {
+    text.append(platform::to_valid_utf8(bytes.substr(begin, at - begin)));
+    text.append("\xEF\xBF\xBD");
+    begin = at + 3;
+  }
+  text.append(platform::to_valid_utf8(bytes.substr(begin)));
+  return text;
+}
+
+std::string native_text(std::string_view bytes) {
+  return kWindowsPaths ? wtf8_text(bytes) : platform::to_valid_utf8(bytes);
+}
+
+std::string display_path(std::string_view path) {
+  if (path.starts_with(kLongPathPrefix)) path.remove_prefix(kLongPathPrefix.size());
+  return native_text(path);
+}
+
+std::string windows_listing_path(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  std::string listed;
+  if (!path.starts_with(kLongPathPrefix)) listed.append(kLongPathPrefix);
+  listed.append(path);
+  return listed;
+}
+
+std::string listing_path(std::string_view path) {
+  return kWindowsPaths ? windows_listing_path(path) : platform::posix_search_pattern(path);
+}
+
+std::string windows_root_name(std::string_view path) {
+  if (path.starts_with(kLongPathPrefix)) path.remove_prefix(kLongPathPrefix.size());
+  return wtf8_text(last_component(path.substr(windows_root_length(path)), '\\'));
+}
+
+std::string posix_root_name(std::string_view path) { return platform::to_valid_utf8(last_component(path, '/')); }
+
+std::string root_name(std::string_view path) {
+  return kWindowsPaths ? windows_root_name(path) : posix_root_name(path);
+}
+
+}  // namespace zov_cli

@@ -1,0 +1,115 @@
+#include "walk.h"
+
+#include <optional>
+#include <string>
+
+#include "native_path.h"
+#include "platform/dir_search.h"
+#include "platform/paths.h"
+
+namespace zov_cli {
+namespace {
+
+bool is_green(const std::optional<rules::RuleMatch>& match) {
+  return match && match->state == rules::State::green;
+}
+
+// One folder on the way down, with its listing and how far it got.
+struct Frame {
+  Node node;
+  std::uint64_t depth = 0;
+  bool own_green = false;
+  bool listed = false;
+  std::string listed_path;
+  std::vector<platform::FolderEntry> entries;
+  std::size_t next = 0;
+};
+
+class Walker {
+ public:
+  Walker(const rules::RuleEngine& engine, std::uint64_t& denied, GreenList& greens, const FolderReader& read_folder)
+      : engine_(engine), denied_(denied), greens_(greens), read_folder_(read_folder) {}
+
+  Node run(std::string_view path, std::uint64_t depth) {
+    stack_.push_back(enter(path, root_name(path), depth, std::nullopt));
+    for (;;) {
+      Frame& top = stack_.back();
+      if (top.next < top.entries.size()) {
+        visit(top, top.entries[top.next++]);
+        continue;
+      }
+      Node done = leave(top);
+      stack_.pop_back();
+      if (stack_.empty()) return done;
+      add_child(stack_.back(), std::move(done));
+    }
+  }
+
+ private:
+  Frame enter(std::string_view path, std::string name, std::uint64_t depth, std::optional<Mark> inherited) {
+    Frame frame;
+    frame.depth = depth;
+    frame.node.name = std::move(name);
+    frame.node.path = display_path(path);
+    frame.node.dirs = 1;
+    auto own = engine_.evaluate(frame.node.path);
+    frame.own_green = is_green(own);
+    frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
+    frame.listed_path = listing_path(path);
+    frame.listed = read_folder_(frame.listed_path, frame.entries);
+    if (!frame.listed) ++denied_;
+    return frame;
+  }
+
+  void visit(Frame& folder, platform::FolderEntry& entry) {
+    const bool is_dir = (entry.attributes & platform::kAttrDirectory) != 0;
+    const bool is_reparse = (entry.attributes & platform::kAttrReparsePoint) != 0;
+    if (is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0) return;
+    if (is_dir && !is_reparse) {
+      const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
+      const bool kept = folder.depth != 0;
+      // Below a kept folder the child is kept too and inherits its mark.
+      std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
+      Frame child = enter(entry_path, native_text(entry.name), kept ? folder.depth - 1 : 0, std::move(inherited));
+      stack_.push_back(std::move(child));
+      return;
+    }
+    folder.node.bytes += entry.size;
+    folder.node.files += 1;
+    if (folder.depth == 0) return;
+    const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
+    Node file{native_text(entry.name), display_path(entry_path), entry.size, 0, 0, std::nullopt, {}};
+    auto own = engine_.evaluate(file.path);
+    const bool own_green = is_green(own);
+    file.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : folder.node.mark;
+    if (own_green) greens_.add(file);
+    folder.node.children.push_back(std::move(file));
+  }
+
+  Node leave(Frame& folder) {
+    if (folder.listed && folder.own_green) greens_.add(without_children(folder.node));
+    return std::move(folder.node);
+  }
+
+  static void add_child(Frame& parent, Node child) {
+    parent.node.bytes += child.bytes;
+    parent.node.files += child.files;
+    parent.node.dirs += child.dirs;
+    if (parent.depth != 0) parent.node.children.push_back(std::move(child));
+  }
+
+  const rules::RuleEngine& engine_;
+  std::uint64_t& denied_;
+  GreenList& greens_;
+  const FolderReader& read_folder_;
+  std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+Node walk(std::string_view path, std::uint64_t depth, const rules::RuleEngine& engine, std::uint64_t& denied,
+          GreenList& greens, const FolderReader& read_folder) {
+  return Walker(engine, denied, greens, read_folder).run(path, depth);
+}
+
+}  // namespace zov_cli

@@ -1,0 +1,36 @@
+#pragma once
+// Cleanup rules and the result of evaluating a path against them.
+
+#include <string>
+#include <string_view>
+
+namespace rules {
+
+enum class State { red, green };
+
+// "red" or "green".
+std::string_view state_name(State state);
+
+struct Rule {
+  std::string pattern;
+  State state = State::red;
+  std::string reason;
+  std::string action;
+
+  bool operator==(const Rule&) const = default;
+};
+
+inline constexpr std::string_view kSourceBuiltin = "builtin";
+inline constexpr std::string_view kSourceUser = "user";
+
+struct RuleMatch {
+  std::string reason;
+  std::string action;
+  std::string pattern;  // as written in the rule
+  std::string_view source;  // kSourceBuiltin or kSourceUser
+  State state = State::red;
+
+  bool operator==(const RuleMatch&) const = default;
+};
+
+}  // namespace rules

@@ -1,0 +1,14 @@
+#pragma once
+// Whole-text matching with "*" (any run without "\") and "?" (one character
+// that is not "\"), case-insensitive by full Unicode lower-casing.
+
+#include <string_view>
+
+namespace rules {
+
+bool wildcard_match(std::string_view pattern, std::string_view text);
+
+// The same on texts already lower-cased into code points.
+bool wildcard_match_lowered(std::u32string_view pattern, std::u32string_view text);
+
+}  // namespace rules

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Runs zov-cli on a small fixture tree and compares its reports, messages
+and exit codes with the expected ones in expected/. The Linux and the
+Windows build (under wine) are held to the same files: paths are shown from
+the fixture root on, with "/" as separator, and times as 0.
+
+Usage: check_reports.py --program PATH [--wine WINE] [--update]
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXPECTED = os.path.join(HERE, "expected")
+
+FILES = {
+    "a.bin": 3000,
+    "pagefile.sys": 100,
+    "thumbcache_1.db": 1234,
+    "Übersicht-日本語/note.txt": 50,
+    "cache/x.bin": 2000,
+    "cache/inner/y": 10,
+    "Temp/t.log": 700,
+    "src/main.c": 1500,
+    "src/deep/deeper/z": 5,
+}
+FOLDERS = ["empty"]
+USER_RULES = [{"pattern": "src", "state": "red", "reason": "源码", "action": "keep"}]
+
+
+def make_fixture(root):
+    for relative, size in FILES.items():
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as handle:
+            handle.write(b"x" * size)
+    for relative in FOLDERS:
+        os.makedirs(os.path.join(root, relative))
+
+
+class Runner:
+    def __init__(self, program, wine, work):
+        self.program = program
+        self.wine = wine
+        self.work = work
+        self.root = os.path.join(work, "fixture")
+        make_fixture(self.root)
+        # The program as Windows shows paths: Linux paths below Z:.
+        self.shown_root = "Z:" + self.root.replace("/", "\\") if wine else self.root
+
+    def arg(self, relative=""):
+        if not relative:
+            return self.shown_root
+        return self.shown_root + ("\\" if self.wine else "/") + relative
+
+    def run(self, program, args):
+        command = ([self.wine] if self.wine else []) + [program] + args
+        done = subprocess.run(command, capture_output=True, timeout=120, cwd=self.work)
+        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+    def with_user_rules(self):
+        folder = os.path.join(self.work, "bin")
+        os.makedirs(folder, exist_ok=True)
+        copy = os.path.join(folder, os.path.basename(self.program))
+        shutil.copy2(self.program, copy)
+        with open(os.path.join(folder, "rules.json"), "w", encoding="utf-8") as handle:
+            json.dump(USER_RULES, handle, ensure_ascii=False)
+        return copy
+
+    def relative_text(self, text):
+        return text.replace(self.shown_root, "<ROOT>").replace("\\", "/")
+
+
+def canonical_json(runner, text):
+    report = json.loads(text)
+    report["elapsed_ms"] = 0
+
+    def fix(node):
+        node["path"] = runner.relative_text(node["path"])
+        if "children" in node:
+            for child in node["children"]:
+                fix(child)
+            node["children"].sort(key=lambda child: child["name"])  # listing order differs by system
+
+    report["path"] = runner.relative_text(report["path"])
+    fix(report["tree"])
+    for green in report["greens"]:
+        fix(green)
+    return json.dumps(report, ensure_ascii=False, indent=2) + "\n"
+
+
+def canonical_text(runner, text):
+    return re.sub(r"扫描 \d+ms", "扫描 0ms", runner.relative_text(text))
+
+
+def cases(runner):
+    """(name, program, args, exit code, standard error)"""
+    program = runner.program
+    missing = runner.arg("nope")
+    return [
+        ("text_default", program, [runner.arg()], 0, ""),
+        ("text_top1_depth0", program, ["--top", "1", runner.arg(), "--depth", "0"], 0, ""),
+        ("json_default", program, ["--json", runner.arg()], 0, ""),
+        ("json_depth_max", program, [runner.arg(), "--json", "--depth", "4294967295"], 0, ""),
+        ("json_file_root", program, [runner.arg("a.bin"), "--json"], 0, ""),
+        ("text_empty_folder", program, [runner.arg("empty")], 0, ""),
+        ("text_user_rules", runner.with_user_rules(), [runner.arg()], 0, ""),
+        ("usage_no_path", program, [], 2, ""),
+        ("usage_help", program, ["-h", "--bogus"], 0, ""),
+        ("usage_unknown_option", program, ["--bogus", "-h"], 2, "未知参数: --bogus\n"),
+        ("missing_path", program, [missing], 2, f"路径不存在: {missing}\n"),
+        ("empty_path", program, [""], 2, "路径不存在: \n"),
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--wine")
+    parser.add_argument("--update", action="store_true", help="rewrite the expected files from this run")
+    args = parser.parse_args()
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="vt-cli-") as work:
+        runner = Runner(os.path.abspath(args.program), args.wine, os.path.realpath(work))
+        for name, program, arguments, code, err in cases(runner):
+            got_code, out, got_err = runner.run(program, arguments)
+            out = canonical_json(runner, out) if name.startswith("json") else canonical_text(runner, out)
+            expected_file = os.path.join(EXPECTED, name + ".out")
+            if args.update:
+                with open(expected_file, "w", encoding="utf-8", newline="") as handle:
+                    handle.write(out)
+            with open(expected_file, encoding="utf-8", newline="") as handle:
+                expected = handle.read()
+            problems = []
+            if got_code != code:
+                problems.append(f"exit code {got_code}, expected {code}")
+            if got_err != err:
+                problems.append(f"standard error {got_err!r}, expected {err!r}")
+            if out != expected:
+                problems.append(f"standard output differs from {expected_file}:\n{out}")
+            status = "FAILED" if problems else "ok"
+            print(f"{name}: {status}")
+            for problem in problems:
+                print("  " + problem)
+            failures += bool(problems)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+#pragma once
+// Scripted folder listings for walks, keyed by the path the walk lists.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dir_search.h"
+#include "platform/folder_entries.h"
+#include "platform/paths.h"
+#include "walk.h"
+#include "native_path.h"
+
+namespace cli_test {
+
+inline constexpr bool kWindows = platform::kSeparator == '\\';
+// A walk root in this platform's resolved form.
+inline const std::string kRoot = kWindows ? R"(\\?\D:\r)" : "/r";
+
+inline platform::FolderEntry file(std::string name, std::uint64_t size) { return {std::move(name), 0, size, 0}; }
+inline platform::FolderEntry folder(std::string name) { return {std::move(name), platform::kAttrDirectory, 0, 0}; }
+inline platform::FolderEntry folder_reparse(std::string name, std::uint32_t tag, std::uint64_t size = 0) {
+  return {std::move(name), platform::kAttrDirectory | platform::kAttrReparsePoint, size, tag};
+}
+
+class FakeFolders {
+ public:
+  // `relative` joined below kRoot with this platform's separator ("" for the root).
+  static std::string listed(const std::string& relative) {
+    const std::string root = zov_cli::listing_path(kRoot);
+    return relative.empty() ? root : platform::join_path(root, relative);
+  }
+  static std::string shown(const std::string& relative) { return zov_cli::display_path(listed(relative)); }
+
+  void add(const std::string& relative, std::vector<platform::FolderEntry> entries) {
+    listings_[listed(relative)] = std::move(entries);
+  }
+  void refuse(const std::string& relative) { listings_[listed(relative)] = std::nullopt; }
+
+  zov_cli::FolderReader reader() {
+    return [this](std::string_view dir, std::vector<platform::FolderEntry>& entries) {
+      reads_.emplace_back(dir);
+      const auto found = listings_.find(std::string(dir));
+      if (found == listings_.end() || !found->second) return false;
+      entries = *found->second;
+      return true;
+    };
+  }
+  const std::vector<std::string>& reads() const { return reads_; }
+
+ private:
+  std::map<std::string, std::optional<std::vector<platform::FolderEntry>>> listings_;
+  std::vector<std::string> reads_;
+};
+
+}  // namespace cli_test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "rules/builtin_rules.h"
+#include "rules/rule_engine.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using rules::BUILTIN_RULES;
+using rules::Rule;
+using rules::RuleEngine;
+using rules::State;
+
+constexpr int kNoRule = -1;
+
+// The built-in row that wins for `path`, or kNoRule.
+int winning_row(const RuleEngine& engine, const std::string& path) {
+  const auto match = engine.evaluate(path);
+  if (!match) return kNoRule;
+  EXPECT_EQ(match->source, "builtin") << path;
+  for (std::size_t row = 0; row < BUILTIN_RULES().size(); ++row) {
+    if (BUILTIN_RULES()[row].pattern == match->pattern) return static_cast<int>(row);
+  }
+  ADD_FAILURE() << "no row has the pattern " << match->pattern;
+  return kNoRule;
+}
+
+TEST(BuiltinRules, TableHasItsRowsInOrder) {
+  const auto& table = BUILTIN_RULES();
+  ASSERT_EQ(table.size(), 37u);
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    EXPECT_EQ(table[row].state, row < 20 ? State::red : State::green) << row;
+    EXPECT_TRUE(table[row].reason.starts_with("rule.reason.")) << row;
+    EXPECT_TRUE(table[row].action.starts_with("rule.action.")) << row;
+  }
+  EXPECT_EQ(table[0], (Rule{R"(?:\Windows)", State::red, "rule.reason.systemDir", "rule.action.dontDelete"}));
+  EXPECT_EQ(table[36].pattern, R"(?:\Users\*\AppData\Local\Mozilla\Firefox\Profiles\*\cache2)");
+  EXPECT_EQ(&table, &BUILTIN_RULES());
+}
+
+TEST(RuleEngine, PicksTheLongestMatchingBuiltinRow) {
+  const RuleEngine engine;
+  const struct {
+    std::string path;
+    int row;
+  } cases[] = {
+      {R"(C:\Windows\System32\drivers)", 0},
+      {R"(c:\WINDOWS)", 0},
+      {R"(C:\Windows.old\Users)", 12},
+      {R"(C:\Windows\Temp\a.log)", 21},
+      {R"(D:\Data\TEMP)", 20},
+      {R"(C:\Program Files (x86)\Tool)", 2},
+      {R"(C:\Program Files\Tool)", 1},
+      {R"(C:\Users\ann\AppData\Local\Microsoft)", 18},
+      {R"(C:\Users\ann\AppData\Local\Microsoft\Windows)", kNoRule},
+      {R"(C:\Users\ann\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", 35},
+      {R"(C:\Users\ann\work\.m2\repository)", kNoRule},
+      {R"(C:\Users\ann\.m2\repository)", 33},
+      {R"(E:\x\THUMBCACHE_1024.DB)", 29},
+      {R"(D:\)", kNoRule},
+      {R"(UNC\server\share\Windows)", kNoRule},
+      {R"(UNC\server\share\npm-cache)", 23},
+      {R"(C:\Users\a\AppData\Local\Mozilla\Firefox\Profiles\x.default\cache2)", 36},
+      {R"(D:\proj\cache)", 26},
+      {R"(D:\proj\cache\x.bin)", kNoRule},
+      {"C:/Windows/", 0},
+      {R"(C:\Users\Default\NTUSER.DAT)", 10},  // the longer path row beats the bare name
+      {R"(D:\ntuser.dat)", 17},
+      {R"(/home/ann/.cache)", kNoRule},  // a POSIX path: only bare names can match
+      {R"(/home/ann/cache)", 26},
+  };
+  for (const auto& c : cases) EXPECT_EQ(winning_row(engine, c.path), c.row) << c.path;
+}
+
+TEST(RuleEngine, ReportsTheWinnersTextsAndSource) {
+  const auto match = RuleEngine().evaluate(R"(C:\Windows\Temp)");
+  ASSERT_TRUE(match);
+  EXPECT_EQ(*match, (rules::RuleMatch{"rule.reason.sysTemp", "rule.action.safeToEmpty", R"(?:\Windows\Temp)",
+                                      "builtin", State::green}));
+}
+
+TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
+  const RuleEngine engine({
+      {R"(?:\Windows)", State::green, "mine", "keep"},
+      {"Windows", State::green, "short", "x"},
+      {"?:", State::red, "drive root", "none"},
+      {R"(D:\Ärger)", State::red, "plain", "x"},
+      {R"(D:\Ärger\*)", State::green, "wild", "x"},
+      {"", State::red, "empty", "x"},
+      {"   ", State::red, "blank", "x"},
+      {"//", State::red, "slashes", "x"},
+      {" Tools/ ", State::green, "written loosely", "x"},
+      {"Tools", State::red, "same length, later", "x"},
+  });
+  const struct {
+    std::string path;
+    std::optional<std::string> reason;  // the winning rule's reason, "row N" for a built-in row
+  } cases[] = {
+      {R"(C:\Windows\x)", "mine"},
+      {R"(D:\)", "drive root"},
+      {R"(D:\x)", std::nullopt},
+      {R"(d:\ärger)", std::nullopt},  // only A to Z fold in plain comparisons
+      {R"(D:\Ärger)", "plain"},
+      {R"(d:\ärger\x)", "wild"},      // wildcard comparisons lower-case every letter
+      {R"(E:\Tools)", "written loosely"},
+  };
+  for (const auto& c : cases) {
+    const auto match = engine.evaluate(c.path);
+    ASSERT_EQ(match.has_value(), c.reason.has_value()) << c.path;
+    if (!match) continue;
+    EXPECT_EQ(match->reason, *c.reason) << c.path;
+    EXPECT_EQ(match->source, "user") << c.path;
+  }
+  const auto loose = engine.evaluate(R"(E:\Tools)");
+  EXPECT_EQ(loose->pattern, " Tools/ ");  // as written, not normalised
+}
+
+TEST(RuleEngine, ShorterUserRuleLosesToALongerRow) {
+  const RuleEngine engine({{"Windows", State::green, "short", "x"}});
+  const auto match = engine.evaluate(R"(C:\Windows)");
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->source, "builtin");
+  EXPECT_EQ(match->pattern, R"(?:\Windows)");
+}
+
+class RulesFileTest : public ::testing::Test {
+ protected:
+  RuleEngine load(const std::string& bytes) {
+    const auto file = tree.root() / "rules.json";
+    std::ofstream(file, std::ios::binary) << bytes;
+    return RuleEngine::from_file(file);
+  }
+  test_support::TempTree tree;
+};
+
+TEST_F(RulesFileTest, ReadsAValidFileAndFallsBackToBuiltinsOtherwise) {
+  const auto engine = load(R"([{"pattern": "D:\\Keep", "state": "red", "reason": "r", "action": "a"}])");
+  ASSERT_EQ(engine.user_rules().size(), 1u);
+  EXPECT_EQ(engine.evaluate(R"(D:\Keep\x)")->source, "user");
+
+  const auto rejected = load(R"([{"pattern": "D:\\Keep", "state": "Red", "reason": "r", "action": "a"}])");
+  EXPECT_TRUE(rejected.user_rules().empty());
+  EXPECT_FALSE(rejected.evaluate(R"(D:\Keep\x)"));
+  EXPECT_TRUE(rejected.evaluate(R"(C:\Windows)"));
+
+  EXPECT_TRUE(RuleEngine::from_file(tree.root() / "missing.json").user_rules().empty());
+  EXPECT_TRUE(RuleEngine::from_file(tree.root()).user_rules().empty());  // a folder
+}
+
+}  // namespace
