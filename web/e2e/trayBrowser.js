@@ -7,37 +7,12 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { afterEach, beforeAll } from 'vitest';
+import { CHROMIUM_ARGS, CONTENT_SECURITY_POLICY, ORIGIN, STYLE_NONCE } from './chromium.js';
 
 const webDir = join(dirname(fileURLToPath(import.meta.url)), '..');
 export const distDir = join(webDir, 'dist');
 export const screenshotDir = join(webDir, 'test-output');
-const ORIGIN = 'http://vorntide.localhost';
 export const TRAY_URL = `${ORIGIN}/tray_menu.html?v=2`;
-
-// Served the way the shell serves its pages: the configured policy, with a
-// fresh nonce written over the page's style-nonce placeholder.
-const STYLE_NONCE = 'e2e5c0ffee';
-const CONTENT_SECURITY_POLICY = [
-  "default-src 'self'",
-  "script-src 'self'",
-  `style-src 'self' 'unsafe-inline' 'nonce-${STYLE_NONCE}'`,
-  "img-src 'self' data: blob:",
-  "connect-src 'self' ipc:",
-  "font-src 'self' data:",
-  "object-src 'none'",
-  "base-uri 'self'",
-].join('; ');
-
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 // Runs in the page before its script: the page API stand-in and the stored settings.
 function prepareWindow({ withApi, stored }) {

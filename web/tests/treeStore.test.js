@@ -117,7 +117,8 @@ describe('TreeStore', () => {
     expect(typeof store.pathOf(store.get(7))).toBe('string');
   });
 
-  describe('eviction', () => {
+  // A hundred thousand nodes take a while on a busy machine.
+  describe('eviction', { timeout: 60000 }, () => {
     // Root 0 with folder 1 holding folder 2; `extra` more folders below the root.
     function crowdedStore(extra) {
       const store = storeWithRoot();

@@ -108,14 +108,19 @@ describe('render', () => {
       expect(ctx.ops.indexOf(outline)).toBeGreaterThan(copied);
       expect(outline).toMatchObject({ strokeStyle: '#ffd700', lineWidth: 2 });
     }
-    expect(opsOf(bufferCtx, 'rect')).toHaveLength(0);
+    expect(bufferCtx.ops).toEqual([]); // the buffer's picture still holds
   });
 
-  it('reuses the buffer while its size stays and drops it on invalidateLayout', () => {
+  it('draws the buffer again only for a new view, size or layout', () => {
     const renderer = rendererWith(pages);
     const buffer = renderer.bg;
+    const bufferOps = buffer.getContext('2d').ops;
+    bufferOps.length = 0;
+    renderer.schedule(true);
+    expect(bufferOps).toEqual([]);
     renderer.panBy(1, 1);
     expect(renderer.bg).toBe(buffer);
+    expect(opsOf(buffer.getContext('2d'), 'fillRect').length).toBeGreaterThan(1);
     renderer.invalidateLayout();
     expect(renderer.bg).not.toBe(buffer);
   });
@@ -136,6 +141,6 @@ describe('render', () => {
     expect(renderer.view.zoom).toBe(0.05);
     renderer.resetView();
     renderer.items = [labelTile(0.9, 50), labelTile(1, 50), labelTile(50, 0.99)];
-    expect(tilesDrawnBy(() => renderer.render())).toBe(1);
+    expect(tilesDrawnBy(() => renderer.panBy(1, 0))).toBe(1);
   });
 });

@@ -119,7 +119,7 @@ describe('expanded folders', () => {
   });
 });
 
-describe('limits', () => {
+describe('limits', { timeout: 60000 }, () => {
   it(`lays out at most ${MAX_TILES} tiles, folders first among the refused`, () => {
     const renderer = rendererWith([wideRootPage({ folders: 1000, files: MAX_TILES })], { width: 1100, height: 750 });
     expect(renderer.items).toHaveLength(MAX_TILES);

@@ -1,7 +1,7 @@
 // The main window's canvas treemap: holds the cached folders, lays them out,
 // draws them and answers hit tests, zoom and pan.
 import { paletteOf } from './colors.js';
-import { drawFrame, drawItem, drawTiles, isOffCanvas, toScreen } from './draw.js';
+import { drawFrame, drawItem, drawTiles, isDrawn, isOffCanvas, toScreen } from './draw.js';
 import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
 import { RuleEngine } from './ruleEngine.js';
 import { TreeStore, nodeIdOf } from './treeStore.js';
@@ -199,61 +199,60 @@ export class TreemapRenderer {
       this.layoutDirty = false;
     }
     this.lastRender = now();
-    const { width, height } = this.area();
+    const area = this.area();
     const ratio = globalThis.devicePixelRatio || 1;
-    const backingWidth = Math.round(width * ratio);
-    const backingHeight = Math.round(height * ratio);
+    const backingWidth = Math.round(area.width * ratio);
+    const backingHeight = Math.round(area.height * ratio);
     const { canvas, ctx } = this;
     if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
       canvas.width = backingWidth;
       canvas.height = backingHeight;
     }
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
-    const background = paletteOf(this.theme).background;
+    canvas.style.width = `${area.width}px`;
+    canvas.style.height = `${area.height}px`;
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.fillStyle = background;
-    ctx.fillRect(0, 0, width, height);
-
-    const buffer = this.buffer(backingWidth, backingHeight);
-    const bufferCtx = buffer.getContext('2d');
-    bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    bufferCtx.fillStyle = background;
-    bufferCtx.fillRect(0, 0, width, height);
-    for (const frame of this.bands) {
-      const box = toScreen(frame.rect, this.view);
-      if (!isOffCanvas(box, width, height)) drawFrame(bufferCtx, frame, box, this.theme);
-    }
-    const { plain, highlighted } = this.visibleTiles(width, height);
-    drawTiles(bufferCtx, plain, this.theme);
+    ctx.fillStyle = paletteOf(this.theme).background;
+    ctx.fillRect(0, 0, area.width, area.height);
+    const buffer = this.buffer(backingWidth, backingHeight, ratio, area);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.drawImage(buffer, 0, 0);
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    for (const { tile, box } of highlighted) drawItem(ctx, tile, box, this.theme, true);
+    this.drawHighlighted(area);
   }
 
-  // The off-screen buffer, kept while the backing size stays.
-  buffer(width, height) {
+  // The off-screen picture of frames and tiles, drawn again only when the
+  // layout, the view or the canvas size changed since it was drawn.
+  buffer(width, height, ratio, area) {
     if (!this.bg || this.bg.width !== width || this.bg.height !== height) {
       this.bg = this.canvas.ownerDocument.createElement('canvas');
       this.bg.width = width;
       this.bg.height = height;
     }
+    const { zoom, panX, panY } = this.view;
+    const drawnFor = `${zoom} ${panX} ${panY} ${ratio}`;
+    if (this.bg.drawnFor === drawnFor) return this.bg;
+    const bufferCtx = this.bg.getContext('2d');
+    bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    bufferCtx.fillStyle = paletteOf(this.theme).background;
+    bufferCtx.fillRect(0, 0, area.width, area.height);
+    for (const frame of this.bands) {
+      const box = toScreen(frame.rect, this.view);
+      if (!isOffCanvas(box, area.width, area.height)) drawFrame(bufferCtx, frame, box, this.theme);
+    }
+    drawTiles(bufferCtx, this.items, this.view, area, this.theme);
+    this.bg.drawnFor = drawnFor;
     return this.bg;
   }
 
-  // Tiles on the canvas at least 1 px wide and high, split by highlight.
-  visibleTiles(width, height) {
-    const plain = [];
-    const highlighted = [];
+  // Hovered and selected tiles, drawn over the copied buffer.
+  drawHighlighted({ width, height }) {
+    if (this.hoverId === null && this.selectedId === null) return;
     for (const tile of this.items) {
+      const { id } = tile.item;
+      if (id !== this.hoverId && id !== this.selectedId) continue;
       const box = toScreen(tile.rect, this.view);
-      if (box.w < 1 || box.h < 1 || isOffCanvas(box, width, height)) continue;
-      const id = tile.item.id;
-      const isHighlighted = id === this.hoverId || id === this.selectedId;
-      (isHighlighted ? highlighted : plain).push({ tile, box });
+      if (isDrawn(box, width, height)) drawItem(this.ctx, tile, box, this.theme, true);
     }
-    return { plain, highlighted };
   }
 
   toWorld(x, y) {

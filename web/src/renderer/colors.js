@@ -34,8 +34,17 @@ export function paletteOf(theme) {
   return theme === 'light' ? PALETTES.light : PALETTES.dark;
 }
 
+const rgbTexts = new Map();
+
+// CSS text of channels, built once per colour.
 function rgbText([r, g, b]) {
-  return `rgb(${r},${g},${b})`;
+  const key = (r << 16) | (g << 8) | b;
+  let text = rgbTexts.get(key);
+  if (text === undefined) {
+    text = `rgb(${r},${g},${b})`;
+    rgbTexts.set(key, text);
+  }
+  return text;
 }
 
 function hexChannels(hex) {

@@ -13,12 +13,22 @@ const MIN_FRAME_LABEL_BAND = 10;
 const MIN_FRAME_LABEL_WIDTH = 70;
 const MAX_FRAME_LABEL_WIDTH = 220;
 
-export function toScreen(rect, view) {
-  return { x: rect.x * view.zoom + view.panX, y: rect.y * view.zoom + view.panY, w: rect.w * view.zoom, h: rect.h * view.zoom };
+// The rectangle on screen through the view, written into `box` when given.
+export function toScreen(rect, view, box = {}) {
+  box.x = rect.x * view.zoom + view.panX;
+  box.y = rect.y * view.zoom + view.panY;
+  box.w = rect.w * view.zoom;
+  box.h = rect.h * view.zoom;
+  return box;
 }
 
 export function isOffCanvas(box, width, height) {
   return box.x + box.w < 0 || box.y + box.h < 0 || box.x > width || box.y > height;
+}
+
+// Drawn tiles are at least 1 px wide and high and not wholly off the canvas.
+export function isDrawn(box, width, height) {
+  return box.w >= 1 && box.h >= 1 && !isOffCanvas(box, width, height);
 }
 
 // The text as is when it fits, else its longest start (one character at
@@ -81,24 +91,29 @@ export function drawItem(ctx, tile, box, theme, highlighted) {
   if (hasLabel(box)) drawLabel(ctx, tile, box);
 }
 
-// Many tiles at once: the same picture as drawing each with drawItem (tiles
-// never overlap), with one outline path and the fill colour set only when it
-// changes.
-export function drawTiles(ctx, entries, theme) {
+// Every tile on the canvas: the same picture as drawItem for each (tiles never
+// overlap), with the fill colour set only when it changes and one outline path.
+export function drawTiles(ctx, tiles, view, { width, height }, theme) {
+  const box = {};
+  const shown = tiles.filter((tile) => isDrawn(toScreen(tile.rect, view, box), width, height));
   let fill = null;
-  for (const { tile, box } of entries) {
+  for (const tile of shown) {
     if (tile.color !== fill) {
       fill = tile.color;
       ctx.fillStyle = fill;
     }
+    toScreen(tile.rect, view, box);
     ctx.fillRect(box.x, box.y, box.w, box.h);
   }
   ctx.beginPath();
-  for (const { box } of entries) ctx.rect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
+  for (const tile of shown) {
+    toScreen(tile.rect, view, box);
+    ctx.rect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
+  }
   ctx.lineWidth = 1;
   ctx.strokeStyle = paletteOf(theme).tileLine;
   ctx.stroke();
-  for (const { tile, box } of entries) {
-    if (hasLabel(box)) drawLabel(ctx, tile, box);
+  for (const tile of shown) {
+    if (hasLabel(toScreen(tile.rect, view, box))) drawLabel(ctx, tile, box);
   }
 }

@@ -62,8 +62,9 @@ function isUsableUserRule(rule) {
 function compile(rule) {
   const pattern = normalize(rule.pattern);
   if (pattern === '') return null;
+  const { state, reason, action } = rule;
   return {
-    rule,
+    verdict: Object.freeze({ state, reason, action }),
     lowered: pattern.toLowerCase(),
     score: pattern.length,
     withDrive: pattern.startsWith(DRIVE_PLACEHOLDER),
@@ -72,15 +73,17 @@ function compile(rule) {
   };
 }
 
-function matchesPath(compiled, text) {
+function matches(compiled, { path, name }) {
   const { lowered } = compiled;
-  if (compiled.wildcard) return matchLowered(lowered, text);
-  return text.startsWith(lowered) && (text.length === lowered.length || text[lowered.length] === SEPARATOR);
+  if (!compiled.isPath) return compiled.wildcard ? matchLowered(lowered, name) : name === lowered;
+  if (compiled.wildcard) return matchLowered(lowered, path);
+  return path.startsWith(lowered) && (path.length === lowered.length || path[lowered.length] === SEPARATOR);
 }
 
-function matchesName(compiled, text) {
-  const name = text.slice(text.lastIndexOf(SEPARATOR) + 1);
-  return compiled.wildcard ? matchLowered(compiled.lowered, name) : name === compiled.lowered;
+// A lower-cased path with its last component, as the rules compare them.
+function comparable(path) {
+  const lowered = path.toLowerCase();
+  return { path: lowered, name: lowered.slice(lowered.lastIndexOf(SEPARATOR) + 1) };
 }
 
 // The path with its drive letter replaced by "?", when it has one.
@@ -93,25 +96,20 @@ export class RuleEngine {
   // are used as they are.
   constructor(userRules = []) {
     const usable = Array.isArray(userRules) ? userRules.filter(isUsableUserRule) : [];
-    this.userRules = usable;
     this.compiled = [...usable, ...BUILTIN_RULES].map(compile).filter(Boolean);
   }
 
   // The winning rule's state, reason and action for a path, or null.
   evaluate(path) {
     const normalized = normalize(path);
-    const plain = normalized.toLowerCase();
+    const plain = comparable(normalized);
     let placeheld = null;
     let best = null;
     for (const compiled of this.compiled) {
       if (best && compiled.score <= best.score) continue;
-      if (compiled.withDrive) placeheld ??= withDrivePlaceholder(normalized).toLowerCase();
-      const text = compiled.withDrive ? placeheld : plain;
-      const matches = compiled.isPath ? matchesPath(compiled, text) : matchesName(compiled, text);
-      if (matches) best = compiled;
+      if (compiled.withDrive) placeheld ??= comparable(withDrivePlaceholder(normalized));
+      if (matches(compiled, compiled.withDrive ? placeheld : plain)) best = compiled;
     }
-    if (!best) return null;
-    const { state, reason, action } = best.rule;
-    return { state, reason, action };
+    return best ? best.verdict : null;
   }
 }
