@@ -118,7 +118,8 @@ export function layoutTree(scene, width, height) {
     if (laid.length === 0) return;
     // Keyed by position: folders without a node id all share the id "d-1".
     const rects = squarify(laid.map((item, index) => ({ key: index, value: item.size })), usable);
-    for (const [index, item] of laid.entries()) {
+    for (let index = 0; index < laid.length; index += 1) {
+      const item = laid[index];
       const itemRect = rects.get(index);
       if (!itemRect) continue;
       const child = expandedNode(item);

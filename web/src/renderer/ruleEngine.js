@@ -17,7 +17,7 @@ export function normalize(text) {
 // run and "?" one unit, neither crossing "\". Failed (pattern, text) positions
 // are remembered for the rest of the call.
 function matchLowered(pattern, text) {
-  const failed = new Set();
+  let failed = null;
   const width = text.length + 1;
 
   function rec(start, textStart) {
@@ -32,6 +32,7 @@ function matchLowered(pattern, text) {
     }
     if (p === pattern.length) return t === text.length;
     const key = p * width + t;
+    failed ??= new Set();
     if (failed.has(key)) return false;
     for (let k = t; ; k += 1) {
       if (rec(p + 1, k)) return true;
