@@ -6,9 +6,9 @@ import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
 import { RuleEngine } from './ruleEngine.js';
 import { TreeStore, nodeIdOf } from './treeStore.js';
 
-export const REDRAW_INTERVAL_MS = 500;
-export const MIN_ZOOM = 0.05;
-export const MAX_ZOOM = 20;
+const REDRAW_INTERVAL_MS = 500;
+const MIN_ZOOM = 0.05;
+const MAX_ZOOM = 20;
 
 function now() {
   return performance.now();

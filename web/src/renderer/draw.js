@@ -3,8 +3,8 @@ import { formatBytes } from '../../kit/formatBytes.js';
 import { HIGHLIGHT_LINE, LABEL_COLOR, SIZE_LABEL_COLOR, frameColor, paletteOf } from './colors.js';
 
 const FONT_FAMILY = '"Segoe UI","Microsoft YaHei",sans-serif';
-export const TILE_FONT = `11px ${FONT_FAMILY}`;
-export const FRAME_FONT = `9px ${FONT_FAMILY}`;
+const TILE_FONT = `11px ${FONT_FAMILY}`;
+const FRAME_FONT = `9px ${FONT_FAMILY}`;
 const ELLIPSIS = '…';
 const MIN_LABEL_WIDTH = 42;
 const MIN_LABEL_HEIGHT = 13;
@@ -43,7 +43,7 @@ export function fitText(ctx, text, maxWidth) {
     if (ctx.measureText(chars.slice(0, mid).join('') + ELLIPSIS).width <= maxWidth) low = mid;
     else high = mid - 1;
   }
-  return chars.slice(0, Math.max(low, 1)).join('') + ELLIPSIS;
+  return chars.slice(0, low).join('') + ELLIPSIS;
 }
 
 export function drawFrame(ctx, frame, box, theme) {
