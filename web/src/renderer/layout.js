@@ -53,7 +53,7 @@ function fileItem(row, parentId, path, rule) {
 }
 
 // The items of one folder's rows that pass the filter.
-export function buildItems({ node, path, filterText, ruleEngine }) {
+function buildItems({ node, path, filterText, ruleEngine }) {
   const parentPath = path.replace(/\\+$/, '');
   const parentId = folderId(node.idx);
   const passes = nameFilter(filterText);
@@ -72,7 +72,7 @@ function specialItem(id, special, key, size) {
 }
 
 // The free-space and unscanned tiles that are switched on and have bytes.
-export function specialItems({ showFreeSpace, showUnscanned, driveFree, driveUsed }, rootSize) {
+function specialItems({ showFreeSpace, showUnscanned, driveFree, driveUsed }, rootSize) {
   const items = [];
   if (showFreeSpace && driveFree > 0) items.push(specialItem(FREE_ID, 'free', 'spec.free', driveFree));
   const unscanned = driveUsed - rootSize;
