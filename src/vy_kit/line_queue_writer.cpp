@@ -1,0 +1,45 @@
+#include "vy_kit/line_queue_writer.h"
+
+namespace vy_kit::logging {
+
+LineQueueWriter::LineQueueWriter(std::size_t capacity, Output output)
+    : capacity_(capacity), output_(std::move(output)), thread_([this] { run(); }) {}
+
+LineQueueWriter::~LineQueueWriter() {
+  {
+    std::lock_guard lock(lock_);
+    stopping_ = true;
+  }
+  ready_.notify_one();
+  thread_.join();
+}
+
+bool LineQueueWriter::push(std::string line) {
+  bool wake;
+  {
+    std::lock_guard lock(lock_);
+    if (held_ >= capacity_) return false;
+    wake = queued_.empty();
+    queued_.push_back(std::move(line));
+    ++held_;
+  }
+  if (wake) ready_.notify_one();
+  return true;
+}
+
+void LineQueueWriter::run() {
+  std::vector<std::string> batch;
+  std::unique_lock lock(lock_);
+  for (;;) {
+    ready_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+    if (queued_.empty()) return;
+    batch.swap(queued_);
+    lock.unlock();
+    output_(batch);
+    lock.lock();
+    held_ -= batch.size();
+    batch.clear();
+  }
+}
+
+}  // namespace vy_kit::logging

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vy_kit::logging {
+
+// Hands lines to one background thread that passes them to its output in
+// batches. At most `capacity` lines are held (queued or being written); a
+// line that finds no room is dropped, so `push` never waits for the output.
+class LineQueueWriter {
+ public:
+  using Output = std::function<void(const std::vector<std::string>& lines)>;
+
+  // The program's queue size.
+  static constexpr std::size_t kDefaultCapacity = 128000;
+
+  LineQueueWriter(std::size_t capacity, Output output);
+  // Writes what is still held, then ends the thread.
+  ~LineQueueWriter();
+  LineQueueWriter(const LineQueueWriter&) = delete;
+  LineQueueWriter& operator=(const LineQueueWriter&) = delete;
+
+  // False when the line was dropped because the queue was full.
+  bool push(std::string line);
+
+ private:
+  void run();
+
+  const std::size_t capacity_;
+  const Output output_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::vector<std::string> queued_;  // guarded by lock_
+  std::size_t held_ = 0;             // queued_ plus the batch being written; guarded by lock_
+  bool stopping_ = false;            // guarded by lock_
+  std::thread thread_;
+};
+
+}  // namespace vy_kit::logging

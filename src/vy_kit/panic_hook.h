@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace vy_kit::logging {
+
+// Where the panic record goes when the program's own log writer runs.
+struct PanicFile {
+  std::string path_prefix;  // "<dir>/<stem>.log"; the UTC date follows after "."
+  std::chrono::seconds offset;  // local offset of the time stamp
+};
+
+// On every panic (std::terminate, a fatal signal, an unhandled Windows
+// exception or an abort) writes the ERROR record "panic: <description>" with
+// the log's target, then lets the handler that was in place before run. With
+// `file` the line is appended to the day's file at once, since the queued
+// writer may never get to it; without, the record goes to the facade.
+void install_panic_hook(std::optional<PanicFile> file);
+
+}  // namespace vy_kit::logging
