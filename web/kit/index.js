@@ -11,3 +11,6 @@ export { SettingsRow } from './SettingsRow.jsx';
 export { Segmented } from './Segmented.jsx';
 export { TrayMenu } from './TrayMenu.jsx';
 export { ExternalLinkIcon } from './ExternalLinkIcon.jsx';
+export { createUpdateController } from './updateController.js';
+export { useUpdateController } from './useUpdateController.js';
+export { UpdateDialog } from './UpdateDialog.jsx';

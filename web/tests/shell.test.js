@@ -1,5 +1,17 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { hideCurrentWindow, invoke, OUTSIDE_SHELL, PAGE_API_NAME } from '../src/shell.js';
+import {
+  checkForUpdate,
+  hideCurrentWindow,
+  invoke,
+  isCurrentWindowMaximized,
+  listen,
+  minimizeCurrentWindow,
+  openUrl,
+  OUTSIDE_SHELL,
+  PAGE_API_NAME,
+  relaunchProgram,
+  toggleMaximizeCurrentWindow,
+} from '../src/shell.js';
 
 afterEach(() => {
   delete globalThis[PAGE_API_NAME];
@@ -31,5 +43,41 @@ describe('page API transport', () => {
     hideCurrentWindow();
     await Promise.resolve();
     expect(hide).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('page API services', () => {
+  it('refuses queries, links, restarts and update checks outside the shell; window operations and subscriptions do nothing', async () => {
+    for (const operation of [isCurrentWindowMaximized, () => openUrl('https://x'), relaunchProgram, checkForUpdate]) {
+      await expect(operation()).rejects.toBe(OUTSIDE_SHELL);
+    }
+    expect(() => [minimizeCurrentWindow(), toggleMaximizeCurrentWindow()]).not.toThrow();
+    const unlisten = await listen('window-resized', () => {});
+    expect(unlisten()).toBeUndefined();
+  });
+
+  it('passes each call to its service and ignores failed window operations', async () => {
+    const unlisten = () => {};
+    const api = {
+      window: { minimize: vi.fn().mockRejectedValue('refused'), toggleMaximize: vi.fn(), isMaximized: vi.fn(async () => true) },
+      event: { listen: vi.fn(async () => unlisten) },
+      opener: { openUrl: vi.fn(async () => {}) },
+      process: { relaunch: vi.fn(async () => {}) },
+      updater: { check: vi.fn(async () => null) },
+    };
+    globalThis[PAGE_API_NAME] = api;
+    const handler = () => {};
+    minimizeCurrentWindow();
+    toggleMaximizeCurrentWindow();
+    await expect(isCurrentWindowMaximized()).resolves.toBe(true);
+    await expect(listen('window-resized', handler)).resolves.toBe(unlisten);
+    await openUrl('mailto:a@b');
+    await relaunchProgram();
+    await expect(checkForUpdate()).resolves.toBeNull();
+    expect(api.window.minimize).toHaveBeenCalledTimes(1);
+    expect(api.window.toggleMaximize).toHaveBeenCalledTimes(1);
+    expect(api.event.listen).toHaveBeenCalledWith('window-resized', handler);
+    expect(api.opener.openUrl).toHaveBeenCalledWith('mailto:a@b');
+    expect(api.process.relaunch).toHaveBeenCalledTimes(1);
   });
 });
