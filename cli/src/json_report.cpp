@@ -17,12 +17,22 @@ Json mark_json(const Mark& mark) {
 }
 
 Json node_json(const Node& node) {
-  Json json{{"name", node.name}, {"path", node.path}, {"bytes", node.bytes}, {"files", node.files}, {"dirs", node.dirs}};
-  if (node.mark) json["mark"] = mark_json(*node.mark);
+  // Built member by member into reserved room: reports hold many nodes.
+  Json json = Json::object();
+  auto& members = json.get_ref<Json::object_t&>();
+  members.reserve(7);
+  members.emplace_back("name", node.name);
+  members.emplace_back("path", node.path);
+  members.emplace_back("bytes", node.bytes);
+  members.emplace_back("files", node.files);
+  members.emplace_back("dirs", node.dirs);
+  if (node.mark) members.emplace_back("mark", mark_json(*node.mark));
   if (!node.children.empty()) {
     Json children = Json::array();
-    for (const Node& child : node.children) children.push_back(node_json(child));
-    json["children"] = std::move(children);
+    auto& elements = children.get_ref<Json::array_t&>();
+    elements.reserve(node.children.size());
+    for (const Node& child : node.children) elements.push_back(node_json(child));
+    members.emplace_back("children", std::move(children));
   }
   return json;
 }

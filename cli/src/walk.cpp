@@ -14,7 +14,25 @@ bool is_green(const std::optional<rules::RuleMatch>& match) {
   return match && match->state == rules::State::green;
 }
 
-// One folder on the way down, with its listing and how far it got.
+bool is_folder_to_enter(const platform::FolderEntry& entry) {
+  return (entry.attributes & platform::kAttrDirectory) != 0 && (entry.attributes & platform::kAttrReparsePoint) == 0;
+}
+
+// A folder reparse point that is not a link or junction.
+bool is_skipped(const platform::FolderEntry& entry) {
+  const bool is_dir = (entry.attributes & platform::kAttrDirectory) != 0;
+  const bool is_reparse = (entry.attributes & platform::kAttrReparsePoint) != 0;
+  return is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0;
+}
+
+void count_file(Node& folder, const platform::FolderEntry& entry) {
+  folder.bytes += entry.size;
+  folder.files += 1;
+}
+
+// One folder on the way down, with the entries still to visit in listing
+// order: all of them where the folder keeps its children, else only the
+// subfolders (its files are counted while the listing is read).
 struct Frame {
   Node node;
   std::uint64_t depth = 0;
@@ -56,16 +74,21 @@ class Walker {
     frame.own_green = is_green(own);
     frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
     frame.listed_path = listing_path(path);
-    frame.listed = read_folder_(frame.listed_path, frame.entries);
+    frame.listed = read_folder_(frame.listed_path, [&frame](platform::FolderEntry& entry) {
+      if (frame.depth != 0 || is_folder_to_enter(entry)) {
+        frame.entries.push_back(std::move(entry));
+      } else if (!is_skipped(entry)) {
+        count_file(frame.node, entry);
+      }
+    });
     if (!frame.listed) ++denied_;
+    if (frame.depth != 0) frame.node.children.reserve(frame.entries.size());
     return frame;
   }
 
   void visit(Frame& folder, platform::FolderEntry& entry) {
-    const bool is_dir = (entry.attributes & platform::kAttrDirectory) != 0;
-    const bool is_reparse = (entry.attributes & platform::kAttrReparsePoint) != 0;
-    if (is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0) return;
-    if (is_dir && !is_reparse) {
+    if (is_skipped(entry)) return;
+    if (is_folder_to_enter(entry)) {
       const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
       const bool kept = folder.depth != 0;
       // Below a kept folder the child is kept too and inherits its mark.
@@ -74,9 +97,7 @@ class Walker {
       stack_.push_back(std::move(child));
       return;
     }
-    folder.node.bytes += entry.size;
-    folder.node.files += 1;
-    if (folder.depth == 0) return;
+    count_file(folder.node, entry);
     const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
     Node file{native_text(entry.name), display_path(entry_path), entry.size, 0, 0, std::nullopt, {}};
     auto own = engine_.evaluate(file.path);

@@ -14,8 +14,9 @@
 
 namespace zov_cli {
 
-// Lists a whole folder; false when its listing cannot be opened.
-using FolderReader = std::function<bool(std::string_view dir, std::vector<platform::FolderEntry>& entries)>;
+// Lists a whole folder, handing out each entry; false when its listing
+// cannot be opened.
+using FolderReader = std::function<bool(std::string_view dir, const platform::FolderEntryVisitor& visit)>;
 
 // Walks folder `path` (native bytes) at depth `depth`: its entries are kept
 // in the tree while a folder's depth is not 0, and each level below has one

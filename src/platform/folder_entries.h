@@ -2,9 +2,9 @@
 // Whole listings of one folder at a time, with each entry's reparse tag.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -24,9 +24,12 @@ struct FolderEntry {
 // when the entry is a reparse point, otherwise 0.
 std::uint32_t listed_reparse_tag(std::uint32_t attributes, std::uint32_t reserved);
 
-// Appends the entries of folder `dir` ("." and ".." left out) in listing
-// order. False when the listing cannot be opened; an error after the first
-// entry ends the listing with the entries read so far.
-bool read_folder_entries(std::string_view dir, std::vector<FolderEntry>& entries);
+// Called once per entry; may take the entry's name.
+using FolderEntryVisitor = std::function<void(FolderEntry& entry)>;
+
+// Reads the whole listing of folder `dir` and hands each entry ("." and ".."
+// left out) to `visit` in listing order. False when the listing cannot be
+// opened; an error after the first entry ends the listing there.
+bool read_folder_entries(std::string_view dir, const FolderEntryVisitor& visit);
 
 }  // namespace platform

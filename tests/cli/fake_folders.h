@@ -39,11 +39,11 @@ class FakeFolders {
   void refuse(const std::string& relative) { listings_[listed(relative)] = std::nullopt; }
 
   zov_cli::FolderReader reader() {
-    return [this](std::string_view dir, std::vector<platform::FolderEntry>& entries) {
+    return [this](std::string_view dir, const platform::FolderEntryVisitor& visit) {
       reads_.emplace_back(dir);
       const auto found = listings_.find(std::string(dir));
       if (found == listings_.end() || !found->second) return false;
-      entries = *found->second;
+      for (platform::FolderEntry entry : *found->second) visit(entry);
       return true;
     };
   }

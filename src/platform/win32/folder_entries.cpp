@@ -20,7 +20,7 @@ FolderEntry entry_of(const WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
-bool read_folder_entries(std::string_view dir, std::vector<FolderEntry>& entries) {
+bool read_folder_entries(std::string_view dir, const FolderEntryVisitor& visit) {
   const std::u16string pattern = wtf8_to_utf16(windows_search_pattern(dir));
   WIN32_FIND_DATAW data;
   const HANDLE handle = FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.c_str()), FindExInfoBasic, &data,
@@ -30,7 +30,9 @@ bool read_folder_entries(std::string_view dir, std::vector<FolderEntry>& entries
     return GetLastError() == ERROR_FILE_NOT_FOUND;
   }
   do {
-    if (!is_dot_entry(data.cFileName)) entries.push_back(entry_of(data));
+    if (is_dot_entry(data.cFileName)) continue;
+    FolderEntry entry = entry_of(data);
+    visit(entry);
   } while (FindNextFileW(handle, &data));
   FindClose(handle);
   return true;

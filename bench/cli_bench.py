@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""zov-cli benchmark: `zov-cli --json` on the synthetic trees against
+`du -s --apparent-size -B1` and a bare single-thread walker (cli-floor), run
+in turns in one invocation. Prints medians of wall and CPU time as ratios,
+and zov-cli's peak resident memory per tree.
+
+Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
+BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import time
+
+from scan_bench import ensure_tree
+
+
+def timed(command):
+    """(wall s, cpu s, peak KiB, standard output) of one run."""
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    output = process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    wall = time.perf_counter() - started
+    if process.returncode != 0:
+        raise SystemExit(f"{command[0]} failed with {process.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, output
+
+
+def measure(build_dir, tree, repeat):
+    commands = {
+        "zov": [os.path.join(build_dir, "cli", "zov-cli"), "--json", tree],
+        "du": ["du", "-s", "--apparent-size", "-B1", tree],
+        "floor": [os.path.join(build_dir, "bench", "cli-floor"), tree],
+    }
+    for command in commands.values():
+        timed(command)  # warm the caches
+    runs = {name: [] for name in commands}
+    outputs = {}
+    for _ in range(repeat):
+        for name, command in commands.items():
+            wall, cpu, peak, output = timed(command)
+            runs[name].append((wall, cpu, peak))
+            outputs[name] = output
+    median = {name: tuple(statistics.median(run[i] for run in values) for i in range(3)) for name, values in runs.items()}
+    report = json.loads(outputs["zov"])
+    floor = json.loads(outputs["floor"])
+    return median, report, floor
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build_dir")
+    parser.add_argument("--sizes", default="small,large")
+    parser.add_argument("--work", default="/tmp/vorntide-bench")
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+    print(f"{'tree':6} {'files':>8} {'folders':>8} {'zov s':>7} {'du s':>7} {'floor s':>8} {'du/zov':>7} "
+          f"{'zov/floor':>9} {'cpu du/zov':>10} {'cpu zov/floor':>13} {'peak MiB':>9} totals")
+    peaks = []
+    for size in args.sizes.split(","):
+        tree, totals = ensure_tree(args.work, size)
+        median, report, floor = measure(args.build_dir, tree, args.repeat)
+        (zov_wall, zov_cpu, zov_peak), (du_wall, du_cpu, _), (floor_wall, floor_cpu, _) = (
+            median["zov"], median["du"], median["floor"])
+        # Folder links count as files of size 0 in the report.
+        links = totals["entries"] - totals["folders"]
+        equal = report["files"] == totals["files"] + links and report["dirs"] == totals["folders"] + 1
+        peaks.append(zov_peak)
+        print(f"{size:6} {report['files']:>8} {report['dirs']:>8} {zov_wall:>7.2f} {du_wall:>7.2f} {floor_wall:>8.2f} "
+              f"{du_wall / zov_wall:>6.2f}x {zov_wall / floor_wall:>8.2f}x {du_cpu / zov_cpu:>9.2f}x "
+              f"{zov_cpu / floor_cpu:>12.2f}x {zov_peak / 1024:>9.1f} {'equal' if equal else 'DIFFER'}")
+    if len(peaks) > 1:
+        print(f"peak memory, last tree over first: {peaks[-1] / peaks[0]:.2f}x")
+
+
+if __name__ == "__main__":
+    main()
