@@ -28,6 +28,11 @@ export function trIfKey(text) {
   return Object.hasOwn(dictionaries.en, text) ? tr(text) : text;
 }
 
+// The kit's components take "zh" where the page says "zh-CN".
+export function kitLangOf(tag) {
+  return tag === 'zh-CN' ? 'zh' : tag;
+}
+
 export function useLangTag() {
   return useSyncExternalStore(subscribeLang, appLangTag);
 }
