@@ -1,0 +1,82 @@
+#include "shell/updater/updater.h"
+
+#include "platform/executable_path.h"
+#include "platform/replace_program.h"
+#include "shell/updater/https_get.h"
+#include "shell/updater/minisign.h"
+#include "shell/updater/semver.h"
+
+namespace updater {
+namespace {
+
+constexpr std::uint64_t kMaxFeedBytes = 1 << 20;
+
+HttpsOptions https_options(const Settings& settings, std::uint64_t max_bytes) {
+  return HttpsOptions{settings.ca_file, settings.timeout, max_bytes};
+}
+
+void report(const ProgressCallback& progress, const DownloadEvent& event) {
+  if (progress) progress(event);
+}
+
+}  // namespace
+
+Outcome<std::optional<Update>> check(const Settings& settings) {
+  const auto current = parse_semver(settings.current_version);
+  if (!current) return Failure{"running version is not a semantic version: " + settings.current_version};
+  const auto text = https_get_text(settings.endpoint, "update feed", https_options(settings, kMaxFeedBytes));
+  if (!text.ok()) return Failure{text.error()};
+  auto feed = parse_feed(text.value(), settings.platform);
+  if (!feed.ok()) return Failure{feed.error()};
+  Update update = std::move(feed).value();
+  const auto offered = parse_semver(update.version);
+  if (!offered) return Failure{"update feed version is not a semantic version: " + update.version};
+  if (compare(*offered, *current) <= 0) return std::optional<Update>();
+  if (update.url.empty()) return Failure{"update feed has no entry for platform " + settings.platform};
+  return std::optional<Update>(std::move(update));
+}
+
+Outcome<VerifiedProgram> download(const Settings& settings, const Update& update, const ProgressCallback& progress) {
+  const auto key = parse_public_key(settings.pubkey);
+  if (!key.ok()) return Failure{key.error()};
+  const auto signature = parse_signature(update.signature);
+  if (!signature.ok()) return Failure{signature.error()};
+
+  std::string bytes;
+  const BodySink sink{
+      [&progress](std::optional<std::uint64_t> length) {
+        report(progress, {DownloadEvent::Kind::started, length, 0});
+      },
+      [&progress, &bytes](std::string_view chunk) {
+        bytes.append(chunk);
+        report(progress, {DownloadEvent::Kind::progress, std::nullopt, chunk.size()});
+      }};
+  const Status fetched = https_get(update.url, "update", https_options(settings, settings.max_download_bytes), sink);
+  if (!fetched.ok()) return Failure{fetched.error()};
+  report(progress, {DownloadEvent::Kind::finished, std::nullopt, 0});
+
+  const Status verified = verify(key.value(), signature.value(), bytes);
+  if (!verified.ok()) return Failure{verified.error()};
+  return VerifiedProgram(update.version, std::move(bytes));
+}
+
+Status install(const VerifiedProgram& program, const std::filesystem::path& installed) {
+  const std::string error = platform::replace_program(installed, program.bytes());
+  if (!error.empty()) return Failure{"update install failed: " + error};
+  return Done{};
+}
+
+Outcome<std::filesystem::path> running_program() {
+  auto path = platform::executable_path();
+  if (!path) return Failure{"cannot find the running program's file"};
+  return *std::move(path);
+}
+
+Status download_and_install(const Settings& settings, const Update& update, const std::filesystem::path& installed,
+                            const ProgressCallback& progress) {
+  const auto program = download(settings, update, progress);
+  if (!program.ok()) return Failure{program.error()};
+  return install(program.value(), installed);
+}
+
+}  // namespace updater
