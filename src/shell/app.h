@@ -1,0 +1,91 @@
+#pragma once
+// The running application as the native modules see it: events to the pages,
+// windows by label, paths, managed states, the event loop and the orderly exit.
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/geometry.h"
+#include "shell/managed_states.h"
+#include "shell/result.h"
+#include "shell/window.h"
+
+namespace shell {
+
+// JSON as it crosses between the pages and the native side; keys keep their order.
+using Json = nlohmann::ordered_json;
+
+// What the event loop reports to the run-event handler.
+enum class RunEventKind { ExitRequested, Exit };
+
+struct RunEvent {
+  RunEventKind kind;
+  std::optional<int> exit_code;  // set on an exit request
+};
+
+using RunEventHandler = std::function<void(const RunEvent&)>;
+
+class App {
+ public:
+  virtual ~App() = default;
+
+  // Sends the event `name` with `payload` to every webview.
+  virtual Status emit(std::string_view name, const Json& payload) = 0;
+
+  // Asks the event loop to end the process with `exit_code`: it reports an
+  // exit request, then the exit, to the run-event handler.
+  virtual void request_exit(int exit_code) = 0;
+
+  virtual Result<CursorPosition> cursor_position() = 0;
+
+  // The window with `label`, or null when there is none.
+  virtual WindowHandle get_window(std::string_view label) = 0;
+  virtual Result<WindowHandle> build_window(const WindowConfig& config) = 0;
+
+  // Path resolver: the per-user log folder of the application, the user's Documents folder.
+  virtual Result<std::string> app_log_dir() = 0;
+  virtual Result<std::string> document_dir() = 0;
+
+  // Runs `task` on the async run time's workers.
+  virtual void spawn_async(std::function<void()> task) = 0;
+
+  // Hands `work` to the event-loop thread; fails when the loop cannot take it.
+  virtual Status post(std::function<void()> work) = 0;
+  virtual bool on_event_loop_thread() const = 0;
+
+  ManagedStates& states() { return states_; }
+
+  template <typename T>
+  bool manage(std::shared_ptr<T> value) {
+    return states_.manage(std::move(value));
+  }
+  template <typename T>
+  std::shared_ptr<T> state() const {
+    return states_.get<T>();
+  }
+
+ private:
+  ManagedStates states_;
+};
+
+// A copy of the application handle keeps the application alive.
+using AppHandle = std::shared_ptr<App>;
+
+// Runs `query` on the event-loop thread and waits for its answer; on that
+// thread itself it runs at once.
+template <typename T>
+Result<T> run_on_event_loop(App& app, std::function<Result<T>()> query) {
+  if (app.on_event_loop_thread()) return query();
+  auto task = std::make_shared<std::packaged_task<Result<T>()>>(std::move(query));
+  std::future<Result<T>> answer = task->get_future();
+  if (Status posted = app.post([task] { (*task)(); }); !posted) return Error{posted.error()};
+  return answer.get();
+}
+
+}  // namespace shell
