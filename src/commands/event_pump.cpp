@@ -1,0 +1,81 @@
+#include "commands/event_pump.h"
+
+#include <system_error>
+#include <thread>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "commands/command_log.h"
+#include "commands/states.h"
+#include "scanner/drives.h"
+
+namespace commands {
+namespace {
+
+std::uint32_t node_count(scanner::SharedTree& tree) {
+  std::lock_guard lock(tree.mutex);
+  return tree.tree.size();
+}
+
+bool in_smoke_run(shell::App& app) {
+  const auto smoke = app.state<SmokeMode>();
+  return smoke && smoke->flag->load();
+}
+
+shell::Json smoke_totals(const scanner::DoneEvent& done) {
+  return shell::Json{{"bytes", done.bytes},
+                     {"cancelled", done.cancelled},
+                     {"dirs", done.dirs},
+                     {"elapsed_ms", done.elapsed_ms},
+                     {"files", done.files}};
+}
+
+void finish_scan(const shell::AppHandle& app, const scanner::DoneEvent& done, scanner::SharedTree& tree,
+                 std::uint64_t epoch) {
+  log_info("scan summary epoch={} bytes={} files={} dirs={} elapsed_ms={} cancelled={} tree_nodes={} rss_mb={}",
+           epoch, done.bytes, done.files, done.dirs, done.elapsed_ms, done.cancelled, node_count(tree),
+           scanner::rss_mb());
+  if (in_smoke_run(*app)) {
+    log_info("SMOKE_RESULT {}", smoke_totals(done).dump());
+    app->request_exit(0);
+    return;
+  }
+  maybe_exit_after_scan(app, done.cancelled);
+}
+
+}  // namespace
+
+shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver events,
+                               std::shared_ptr<scanner::SharedTree> tree, std::uint64_t epoch) {
+  try {
+    std::thread([app = std::move(app), events = std::move(events), tree = std::move(tree), epoch]() mutable {
+      run_event_pump(app, events, tree, epoch);
+    }).detach();
+  } catch (const std::system_error& error) {
+    return shell::Error{fmt::format("扫描事件线程无法启动: {}", error.what())};
+  }
+  return {};
+}
+
+void run_event_pump(const shell::AppHandle& app, scanner::EventReceiver& events,
+                    const std::shared_ptr<scanner::SharedTree>& tree, std::uint64_t epoch) {
+  while (std::optional<scanner::Event> event = events.receive()) {
+    // A failed emission reaches no page; the pump goes on.
+    [[maybe_unused]] const shell::Status emitted = app->emit(kScanEventName, shell::Json(event->to_json()));
+    if (const auto* done = std::get_if<scanner::DoneEvent>(&event->kind)) {
+      finish_scan(app, *done, *tree, epoch);
+      return;
+    }
+  }
+}
+
+void maybe_exit_after_scan(const shell::AppHandle& app, bool cancelled) {
+  if (cancelled) return;
+  const auto exit_after_scan = app->state<ExitAfterScan>();
+  if (!exit_after_scan || !exit_after_scan->enabled) return;
+  log_info("--exit-after-scan: 扫描正常完成,进程自动退出");
+  app->request_exit(0);
+}
+
+}  // namespace commands

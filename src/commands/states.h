@@ -1,0 +1,58 @@
+#pragma once
+// The managed states the commands share, each registered once with the shell.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "scanner/scan.h"
+#include "scanner/scan_tree.h"
+
+namespace commands {
+
+// The handle of the last started scan, kept until `cancel_scan` or the next `start_scan`.
+struct ScanState {
+  std::mutex mutex;
+  std::shared_ptr<scanner::ScanHandle> handle;  // guarded by mutex
+  // Held through a whole `start_scan`, so that overlapping starts (the page
+  // and the command-line bridge) cannot leave a started scan unheld and
+  // beyond cancelling, nor the latest tree older than the held scan.
+  // Taken before any other lock.
+  std::mutex start_mutex;
+};
+
+// The last scan epoch handed out; the first scan gets 1.
+struct EpochState {
+  std::atomic<std::uint64_t> last{0};
+};
+
+struct LatestTree {
+  std::uint64_t epoch = 0;
+  std::shared_ptr<scanner::SharedTree> tree;
+};
+
+// The tree of the latest scan and its epoch; empty before the first scan.
+struct TreeState {
+  std::mutex mutex;
+  std::optional<LatestTree> latest;  // guarded by mutex
+};
+
+// Wall-clock milliseconds of the last `scan_heartbeat`, 0 while none has come;
+// the cell is shared with the heartbeat watchdog.
+struct HeartbeatState {
+  std::shared_ptr<std::atomic<std::uint64_t>> last_ms = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+// The `--exit-after-scan` option.
+struct ExitAfterScan {
+  bool enabled = false;
+};
+
+// True in a smoke run; the flag cell is shared with the application shell.
+struct SmokeMode {
+  std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace commands

@@ -1,0 +1,82 @@
+#include "commands/event_pump.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "command_fixture.h"
+#include "log_capture.h"
+#include "scanner/event_channel.h"
+
+namespace {
+
+using scanner::DoneEvent;
+using scanner::Event;
+using scanner::ProgressEvent;
+using scanner::StartEvent;
+
+// Runs the pump of epoch 3 over the events already queued, with every sender gone.
+class EventPumpTest : public ::testing::Test {
+ protected:
+  void pump(std::vector<Event> queued) {
+    auto channel = scanner::make_channel<Event>(scanner::kEventQueueCapacity);
+    for (Event& event : queued) ASSERT_FALSE(channel.sender.send(std::move(event)).has_value());
+    scanner::EventReceiver receiver = std::move(channel.receiver);
+    { [[maybe_unused]] auto gone = std::move(channel.sender); }
+    commands::run_event_pump(s.app, receiver, scanner::make_shared_tree("root"), 3);
+  }
+
+  static Event done(bool cancelled) { return Event{DoneEvent{10, 2, 1, 7, 3, cancelled}}; }
+
+  commands_test::LogCapture log{"zov_app::commands"};
+  commands_test::StatesApp s;
+};
+
+TEST_F(EventPumpTest, EmitsEachEventAndNothingAfterTheEndEvent) {
+  pump({Event{StartEvent{"root", 3}}, Event{ProgressEvent{"root", 1, 1, 1, 3, 0, 1}}, done(false),
+        Event{ProgressEvent{"late", 9, 9, 9, 3, 1, 1}}});
+  const auto events = commands_test::scan_events(*s.app);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].dump(), R"({"epoch":3,"path":"root","t":"start"})");
+  EXPECT_EQ(events[2]["t"], "done");
+  EXPECT_THAT(log.messages_starting("scan summary"),
+              ::testing::ElementsAre(::testing::StartsWith(
+                  "scan summary epoch=3 bytes=10 files=2 dirs=1 elapsed_ms=7 cancelled=false tree_nodes=1 rss_mb=")));
+}
+
+TEST_F(EventPumpTest, EndsQuietlyWhenEverySenderIsGoneBeforeTheEnd) {
+  s.exit_after_scan->enabled = true;
+  pump({Event{StartEvent{"root", 3}}});
+  EXPECT_EQ(commands_test::scan_events(*s.app).size(), 1u);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(s.app->exit_requests().empty());
+}
+
+TEST_F(EventPumpTest, EndOfAScanDecidesTheExit) {
+  const struct {
+    bool smoke;
+    bool exit_after_scan;
+    bool cancelled;
+    bool exits;
+  } cases[] = {
+      {false, false, false, false}, {false, true, true, false}, {false, true, false, true},
+      {true, false, true, true},    {true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    commands_test::StatesApp run;
+    run.smoke->flag->store(c.smoke);
+    run.exit_after_scan->enabled = c.exit_after_scan;
+    auto channel = scanner::make_channel<Event>(scanner::kEventQueueCapacity);
+    ASSERT_FALSE(channel.sender.send(done(c.cancelled)).has_value());
+    commands::run_event_pump(run.app, channel.receiver, scanner::make_shared_tree("root"), 3);
+    EXPECT_EQ(run.app->exit_requests(), c.exits ? std::vector<int>{0} : std::vector<int>{})
+        << "smoke " << c.smoke << " exit-after-scan " << c.exit_after_scan << " cancelled " << c.cancelled;
+  }
+}
+
+TEST_F(EventPumpTest, UnregisteredFlagsCountAsOff) {
+  auto bare = shell::fake::FakeApp::create();
+  commands::maybe_exit_after_scan(bare, false);
+  EXPECT_TRUE(bare->exit_requests().empty());
+}
+
+}  // namespace
