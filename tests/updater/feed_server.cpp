@@ -10,12 +10,12 @@
 namespace updater_test {
 namespace {
 
-constexpr int kServerSeconds = 60;
+constexpr int kServerSeconds = 120;
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool wait_for(const std::filesystem::path& file) {
-  for (int i = 0; i < 250; ++i) {  // 5 s
+  for (int i = 0; i < 500; ++i) {  // 10 s
     if (std::filesystem::exists(file)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

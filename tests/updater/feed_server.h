@@ -1,7 +1,7 @@
 #pragma once
 // A local HTTPS (and plain HTTP) server for update feeds and programs, on
 // 127.0.0.1 with a self-signed certificate made by openssl. It serves the
-// files put into its folder and stops with this object or after a minute.
+// files put into its folder and stops with this object or after two minutes.
 
 #include <filesystem>
 #include <string>

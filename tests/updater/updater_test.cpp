@@ -91,10 +91,15 @@ TEST_F(UpdaterTest, InstallsAVerifiedUpdateWithProgress) {
             (nlohmann::json{{"version", "0.10.0"}, {"body", "Faster scans"}, {"date", "2026-12-01T10:00:00Z"}}));
 
   std::vector<nlohmann::json> messages;
-  const Status status = download_and_install(settings_, update, installed_, [&](const DownloadEvent& event) {
-    messages.push_back(progress_message(event));
-  });
+  int after_install_calls = 0;
+  const Status status = download_and_install(
+      settings_, update, installed_, [&](const DownloadEvent& event) { messages.push_back(progress_message(event)); },
+      [&] {
+        EXPECT_EQ(read_file(installed_), kNewProgram);
+        ++after_install_calls;
+      });
   ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(after_install_calls, 1);
   EXPECT_EQ(read_file(installed_), kNewProgram);
   EXPECT_EQ(fs::status(installed_).permissions(), fs::perms::owner_all | fs::perms::group_read |
                                                       fs::perms::group_exec | fs::perms::others_read |
@@ -199,7 +204,8 @@ TEST_P(UpdaterDownload, RefusesAndChangesNothing) {
   }
   if (c.max_bytes) settings_.max_download_bytes = c.max_bytes;
   const Update update = checked_update();
-  const Status status = download_and_install(settings_, update, installed_, {});
+  const Status status =
+      download_and_install(settings_, update, installed_, {}, [] { ADD_FAILURE() << "hook ran after a refusal"; });
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find(c.error), std::string::npos) << status.error();
   expect_untouched();
@@ -219,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdaterTest, RefusesAPlainHttpDownload) {
   publish(kNewProgram, key_, "program");
   server_->put("latest.json", feed("0.10.0", server_->http_url("program"), updater_test::sign(key_, kNewProgram)));
-  const Status status = download_and_install(settings_, checked_update(), installed_, {});
+  const Status status = download_and_install(settings_, checked_update(), installed_, {}, {});
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find("only HTTPS"), std::string::npos) << status.error();
   expect_untouched();
@@ -230,11 +236,17 @@ TEST_F(UpdaterTest, RefusesAnInvalidVerificationKeyBeforeDownloading) {
   settings_.pubkey = "not a key";
   bool any_event = false;
   const Status status = download_and_install(settings_, checked_update(), installed_,
-                                             [&](const DownloadEvent&) { any_event = true; });
+                                             [&](const DownloadEvent&) { any_event = true; }, {});
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find("verification key"), std::string::npos) << status.error();
   EXPECT_FALSE(any_event);
   expect_untouched();
+}
+
+TEST(Updater, FindsTheRunningProgram) {
+  const auto path = running_program();
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(path.value().filename(), "updater_test");
 }
 
 TEST_F(UpdaterTest, InstallFailsCleanlyWithoutAnInstalledProgram) {

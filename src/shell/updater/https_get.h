@@ -14,7 +14,7 @@
 namespace updater {
 
 struct HttpsOptions {
-  std::string ca_file;  // trusted certificates (PEM); empty: the system's
+  std::string ca_file;  // the only trusted certificates (PEM); empty: the system's
   std::chrono::seconds timeout{120};
   std::uint64_t max_bytes = 0;  // a larger body is refused
 };

@@ -73,10 +73,12 @@ Outcome<std::filesystem::path> running_program() {
 }
 
 Status download_and_install(const Settings& settings, const Update& update, const std::filesystem::path& installed,
-                            const ProgressCallback& progress) {
+                            const ProgressCallback& progress, const AfterInstall& after_install) {
   const auto program = download(settings, update, progress);
   if (!program.ok()) return Failure{program.error()};
-  return install(program.value(), installed);
+  const Status installed_status = install(program.value(), installed);
+  if (installed_status.ok() && after_install) after_install();
+  return installed_status;
 }
 
 }  // namespace updater

@@ -1,8 +1,8 @@
 #pragma once
 // The updater service: check the feed, download and verify the program,
 // install it over the running one. Every failure is a value with a message;
-// nothing throws. Ending or restarting the process after an install is the
-// caller's (the process service's) business.
+// nothing throws. What follows an install (ending the program with code 0,
+// or a restart) is the caller's hook.
 
 #include <chrono>
 #include <cstdint>
@@ -21,7 +21,7 @@ struct Settings {
   std::string pubkey;           // base64 of the minisign public-key file
   std::string current_version;  // the running program's semantic version
   std::string platform = "linux-x86_64";
-  std::string ca_file;  // trusted certificates (PEM); empty: the system's
+  std::string ca_file;  // the only trusted certificates (PEM); empty: the system's
   std::chrono::seconds timeout{600};
   std::uint64_t max_download_bytes = std::uint64_t{512} << 20;
 };
@@ -61,8 +61,11 @@ Status install(const VerifiedProgram& program, const std::filesystem::path& inst
 // The running program's file.
 Outcome<std::filesystem::path> running_program();
 
-// download, then install over `installed`.
+// Runs after a successful install only.
+using AfterInstall = std::function<void()>;
+
+// download, then install over `installed`, then `after_install`.
 Status download_and_install(const Settings& settings, const Update& update, const std::filesystem::path& installed,
-                            const ProgressCallback& progress);
+                            const ProgressCallback& progress, const AfterInstall& after_install);
 
 }  // namespace updater
