@@ -10,6 +10,9 @@
 #include "platform/file_uri.h"
 #include "platform/path_parent.h"
 #include "platform/spawn.h"
+#ifndef _WIN32
+#include "platform/posix/run_program.h"
+#endif
 #include "support/temp_tree.h"
 
 namespace {
@@ -73,6 +76,14 @@ TEST(SpawnDetached, UnknownProgramGivesTheSystemsError) {
 }
 
 #ifndef _WIN32
+TEST(RunProgram, WaitsForTheExitCode) {
+  EXPECT_EQ(platform::run_program("true", {}).exit_code, 0);
+  EXPECT_EQ(platform::run_program("sh", {"-c", "exit 3"}).exit_code, 3);
+  const platform::ProgramRun missing = platform::run_program("no-such-program-for-vorntide-tests", {});
+  EXPECT_FALSE(missing.exit_code.has_value());
+  EXPECT_TRUE(missing.error.has_value());
+}
+
 TEST(SpawnDetached, PassesAnArgumentWithBlanksAndQuotesAsOne) {
   test_support::TempTree temp;
   const std::string target = temp.path("a b 'c' \"d\" $(e)");
