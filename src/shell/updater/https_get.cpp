@@ -62,26 +62,28 @@ std::string describe(CURLcode code, const char* detail) {
   }
 }
 
-void set_options(CURL* curl, const std::string& url, const HttpsOptions& options, Transfer& transfer, char* errors) {
+// False when libcurl refuses a setting that keeps the transfer on verified HTTPS.
+bool set_options(CURL* curl, const std::string& url, const HttpsOptions& options, Transfer& transfer, char* errors) {
+  bool secured = curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  if (!options.ca_file.empty()) {
+    secured = secured && curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str()) == CURLE_OK &&
+              curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+  }
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.ca_file.empty()) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-  }
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "vorntide-updater");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  return secured;
 }
 
 }  // namespace
@@ -93,7 +95,9 @@ Status https_get(const std::string& url, std::string_view what, const HttpsOptio
   if (!curl) return Failure{prefix + "libcurl failed to start"};
   Transfer transfer{curl.get(), &options, &sink, {}, false, false, 0};
   char errors[CURL_ERROR_SIZE] = "";
-  set_options(curl.get(), url, options, transfer, errors);
+  if (!set_options(curl.get(), url, options, transfer, errors)) {
+    return Failure{prefix + "libcurl cannot restrict the transfer to verified HTTPS"};
+  }
   const CURLcode code = curl_easy_perform(curl.get());
   if (transfer.too_large) return Failure{prefix + "larger than " + std::to_string(options.max_bytes) + " bytes"};
   // A connection closed early shows as a receive error or a short body.
