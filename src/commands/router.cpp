@@ -7,6 +7,7 @@
 
 #include "commands/arguments.h"
 #include "commands/desktop_commands.h"
+#include "commands/export_report.h"
 #include "commands/scan_commands.h"
 #include "commands/session_commands.h"
 #include "commands/states.h"
@@ -129,11 +130,13 @@ void smoke_done_command(Call& call) {
 
 void export_scan_report_command(Call& call) {
   Arguments args(call);
-  args.u64("epoch");
-  args.string("lang");
-  args.state<TreeState>("treeState");
+  const auto epoch = args.u64("epoch");
+  const auto lang = args.string("lang");
+  const auto tree_state = args.state<TreeState>("treeState");
   if (args.failed()) return reject(call, args.error());
-  reject_unavailable(call);
+  const auto html_path = export_scan_report(*call.app, *epoch, *lang, *tree_state);
+  if (!html_path) return reject(call, html_path.error());
+  resolve(call, html_path.value());
 }
 
 void resize_tray_menu_command(Call& call) {

@@ -1,0 +1,86 @@
+#include "commands/export_report.h"
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "commands/command_log.h"
+#include "commands/file_paths.h"
+#include "commands/latest_tree.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "report/csv.h"
+#include "report/html.h"
+#include "report/report_file.h"
+#include "report/report_time.h"
+#include "report/summary.h"
+#include "report/top_dirs.h"
+
+namespace commands {
+namespace {
+
+constexpr std::size_t kLargestCount = 500;
+
+struct ReportPaths {
+  std::string html;
+  std::string csv;
+};
+
+ReportPaths report_paths(std::string_view documents) {
+  const std::string stamp = report::file_stamp(report::local_now()).value_or("export");
+  return {platform::join_path(documents, fmt::format("Vorntide-Report-{}.html", stamp)),
+          platform::join_path(documents, fmt::format("Vorntide-Report-{}.csv", stamp))};
+}
+
+struct WrittenTable {
+  std::string html;
+  std::uint64_t dir_count;
+  std::uint64_t denied_count;
+};
+
+shell::Error csv_write_failure(const report::IoError& error) {
+  return shell::Error{fmt::format("写入 CSV 失败: {}", error.text)};
+}
+
+// Everything done under the locks: the epoch check, the summary, the top
+// list, the CSV file and the HTML text.
+shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std::uint64_t epoch,
+                                                     std::string_view lang, const std::string& csv_path) {
+  std::lock_guard state_lock(tree_state.mutex);
+  const auto latest = latest_tree_of_epoch(tree_state, epoch);
+  if (!latest) return shell::Error{latest.error()};
+  scanner::SharedTree& shared = *latest.value();
+  std::lock_guard tree_lock(shared.mutex);
+  const report::RootSummary summary = report::summarize(shared.tree);
+  const std::vector<report::DirRow> largest = report::top_dirs(shared.tree, kLargestCount);
+
+  report::ReportFile csv(path_of_text(csv_path));
+  if (csv.open_error()) return shell::Error{fmt::format("创建 CSV 失败: {}", csv.open_error()->text)};
+  report::BufferedWriter buffer(csv);
+  if (const auto error = report::write_csv(shared.tree, buffer)) return csv_write_failure(*error);
+  std::string html = report::build_html(summary, largest, lang);
+  if (const auto error = csv.close()) return csv_write_failure(*error);
+  return WrittenTable{std::move(html), summary.dir_count, summary.denied_count};
+}
+
+}  // namespace
+
+shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epoch, std::string_view lang,
+                                              TreeState& tree_state) {
+  const auto documents = app.document_dir();
+  if (!documents) return shell::Error{fmt::format("无法定位文档目录: {}", documents.error())};
+  const ReportPaths paths = report_paths(documents.value());
+
+  auto table = write_csv_and_build_html(tree_state, epoch, lang, paths.csv);
+  if (!table) return shell::Error{table.error()};
+  if (const auto error = report::write_whole_file(path_of_text(paths.html), table.value().html)) {
+    return shell::Error{fmt::format("写入 HTML 失败: {}", error->text)};
+  }
+
+  const std::string html_path = platform::to_valid_utf8(paths.html);
+  log_info("report exported html={} csv={} dirs={} denied={}", html_path, platform::to_valid_utf8(paths.csv),
+           table.value().dir_count, table.value().denied_count);
+  return html_path;
+}
+
+}  // namespace commands

@@ -1,0 +1,20 @@
+#pragma once
+// The scan report export: an HTML report and a CSV table of the latest scan,
+// written into the user's Documents folder.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "commands/states.h"
+#include "shell/app.h"
+
+namespace commands {
+
+// Writes "Vorntide-Report-{stamp}.csv" and ".html" for the scan of `epoch`
+// and answers with the HTML file's path. Holds `tree_state`'s lock, then the
+// tree's, while it writes the CSV and builds the HTML text.
+shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epoch, std::string_view lang,
+                                              TreeState& tree_state);
+
+}  // namespace commands
