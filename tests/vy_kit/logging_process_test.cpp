@@ -82,7 +82,11 @@ class LoggingProcess : public testing::Test {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::current_path() / "logging_test_folders" / (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    // Tests running side by side may create the shared parent at the same
+    // moment; a second attempt finds it there.
+    std::error_code first_attempt;
+    fs::create_directories(folder_, first_attempt);
+    if (!fs::is_directory(folder_)) fs::create_directories(folder_);
   }
   ~LoggingProcess() override { fs::remove_all(folder_); }
 
