@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <spdlog/spdlog.h>
+
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"
 
@@ -42,6 +44,8 @@ std::uint64_t status_bytes(const std::string& key) {
 }
 
 nlohmann::json run_engine(const std::string& root) {
+  // The program sets up its log at start: that is part of its base.
+  spdlog::get("zov_app::scan");
   auto channel = scanner::make_channel<scanner::Event>(scanner::kEventQueueCapacity);
   const std::uint64_t base = status_bytes("VmRSS");
   const auto started = Clock::now();
