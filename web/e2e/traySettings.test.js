@@ -38,9 +38,10 @@ describe('tray page settings from local storage', () => {
   it('follows every system change under the theme "system"', async () => {
     const tray = await openTray({ colorScheme: 'dark', stored: { vorntide_theme: 'system' } });
     expect(await menuBackground(tray.page)).toBe('rgb(34, 37, 45)');
+    // The page hears of a system change through an event: wait for it.
     await setSystemScheme(tray.page, 'light');
-    expect(await menuBackground(tray.page)).toBe('rgb(255, 255, 255)');
+    await expect.poll(() => menuBackground(tray.page)).toBe('rgb(255, 255, 255)');
     await setSystemScheme(tray.page, 'dark');
-    expect(await menuBackground(tray.page)).toBe('rgb(34, 37, 45)');
+    await expect.poll(() => menuBackground(tray.page)).toBe('rgb(34, 37, 45)');
   });
 });
