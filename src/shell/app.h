@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/geometry.h"
+#include "shell/image.h"
 #include "shell/managed_states.h"
 #include "shell/result.h"
+#include "shell/tray_icon.h"
 #include "shell/window.h"
 
 namespace shell {
@@ -47,6 +49,11 @@ class App {
   // The window with `label`, or null when there is none.
   virtual WindowHandle get_window(std::string_view label) = 0;
   virtual Result<WindowHandle> build_window(const WindowConfig& config) = 0;
+
+  // Builds the notification-area icon; it lives on in the shell.
+  virtual Status build_tray_icon(TrayIconConfig config) = 0;
+  // The configured default window icon, when there is one.
+  virtual std::optional<Image> default_window_icon() = 0;
 
   // Path resolver: the per-user log folder of the application, the user's Documents folder.
   virtual Result<std::string> app_log_dir() = 0;

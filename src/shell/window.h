@@ -55,7 +55,12 @@ struct WindowConfig {
   std::string url;  // page path among the embedded assets
   std::string title;
   LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+  bool center = false;
   bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
   bool visible = true;
   bool transparent = false;
   bool decorations = true;

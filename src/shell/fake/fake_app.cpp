@@ -111,6 +111,33 @@ void FakeApp::fail_builds(std::optional<std::string> error) {
   build_error_ = std::move(error);
 }
 
+std::vector<TrayIconConfig> FakeApp::tray_icons() const {
+  std::lock_guard lock(mutex_);
+  return tray_icons_;
+}
+
+void FakeApp::fail_tray_icons(std::optional<std::string> error) {
+  std::lock_guard lock(mutex_);
+  tray_icon_error_ = std::move(error);
+}
+
+void FakeApp::set_default_window_icon(std::optional<Image> icon) {
+  std::lock_guard lock(mutex_);
+  default_window_icon_ = std::move(icon);
+}
+
+Status FakeApp::build_tray_icon(TrayIconConfig config) {
+  std::lock_guard lock(mutex_);
+  if (tray_icon_error_) return Error{*tray_icon_error_};
+  tray_icons_.push_back(std::move(config));
+  return {};
+}
+
+std::optional<Image> FakeApp::default_window_icon() {
+  std::lock_guard lock(mutex_);
+  return default_window_icon_;
+}
+
 void FakeApp::set_cursor(Result<CursorPosition> cursor) {
   std::lock_guard lock(mutex_);
   cursor_ = std::move(cursor);

@@ -69,6 +69,10 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   std::vector<WindowConfig> built_windows() const;
   void fail_builds(std::optional<std::string> error);
 
+  std::vector<TrayIconConfig> tray_icons() const;
+  void fail_tray_icons(std::optional<std::string> error);
+  void set_default_window_icon(std::optional<Image> icon);
+
   void set_cursor(Result<CursorPosition> cursor);
   void set_app_log_dir(Result<std::string> dir);
   void set_document_dir(Result<std::string> dir);
@@ -83,6 +87,8 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   Result<CursorPosition> cursor_position() override;
   WindowHandle get_window(std::string_view label) override;
   Result<WindowHandle> build_window(const WindowConfig& config) override;
+  Status build_tray_icon(TrayIconConfig config) override;
+  std::optional<Image> default_window_icon() override;
   Result<std::string> app_log_dir() override;
   Result<std::string> document_dir() override;
   void spawn_async(std::function<void()> task) override;
@@ -105,6 +111,9 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows_;
   std::vector<WindowConfig> built_windows_;
   std::optional<std::string> build_error_;
+  std::vector<TrayIconConfig> tray_icons_;
+  std::optional<std::string> tray_icon_error_;
+  std::optional<Image> default_window_icon_;
   Result<CursorPosition> cursor_{CursorPosition{}};
   Result<std::string> app_log_dir_{Error{"no log folder"}};
   Result<std::string> document_dir_{Error{"no Documents folder"}};
