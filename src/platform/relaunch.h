@@ -1,0 +1,24 @@
+#pragma once
+// Starting the running program again, detached, never through a shell.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts `program` (an absolute path, not looked up on the search path) with
+// `arguments` (without the program name), detached: neither waited for nor
+// watched, standard streams to nowhere. The error text when it cannot start.
+std::optional<std::string> relaunch_program(const std::filesystem::path& program,
+                                            const std::vector<std::string>& arguments);
+
+// Starts the running program's file again with the arguments this process
+// was started with. After an update replaced the file, the new file at the
+// same path is started. The caller then ends the process; a single-instance
+// listener must be destroyed before this call, or the new process would hand
+// over to this one.
+std::optional<std::string> relaunch_self();
+
+}  // namespace platform
