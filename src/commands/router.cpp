@@ -3,8 +3,6 @@
 #include <map>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "commands/arguments.h"
 #include "commands/desktop_commands.h"
 #include "commands/export_report.h"
@@ -14,6 +12,7 @@
 #include "commands/user_rules.h"
 #include "scanner/drives.h"
 #include "scanner/records.h"
+#include "vy_kit/tray_menu.h"
 
 namespace commands {
 namespace {
@@ -31,9 +30,6 @@ void answer(Call& call, const shell::Status& status) {
     reject(call, status.error());
   }
 }
-
-// The commands whose bodies are not part of this build answer with this.
-void reject_unavailable(Call& call) { reject(call, fmt::format("{} is not available in this build", call.command)); }
 
 void start_scan_command(Call& call) {
   Arguments args(call);
@@ -141,19 +137,21 @@ void export_scan_report_command(Call& call) {
 
 void resize_tray_menu_command(Call& call) {
   Arguments args(call);
-  args.window("window");
-  args.number("width");
-  args.number("height");
+  const auto window = args.window("window");
+  const auto width = args.number("width");
+  const auto height = args.number("height");
   if (args.failed()) return reject(call, args.error());
-  reject_unavailable(call);
+  if (auto failure = vy_kit::tray_menu::resize_tray_menu(*window, *width, *height)) return reject(call, std::move(*failure));
+  resolve(call);
 }
 
 void tray_menu_action_command(Call& call) {
   Arguments args(call);
-  args.window("window");
-  args.string("action");
+  const auto window = args.window("window");
+  const auto action = args.string("action");
   if (args.failed()) return reject(call, args.error());
-  reject_unavailable(call);
+  vy_kit::tray_menu::tray_menu_action(call.app, *window, *action);
+  resolve(call);
 }
 
 using Command = void (*)(Call&);

@@ -37,16 +37,6 @@ void append_panic_line(const PanicFile& file, std::string_view description) {
   platform::append_to_file(path.data(), std::string_view(line.data(), line.size()));
 }
 
-void report_panic(std::string_view description) {
-  if (reporting_panic) return;
-  reporting_panic = true;
-  if (panic_file) {
-    append_panic_line(*panic_file, description);
-  } else {
-    forward_record(spdlog::level::err, kTarget, fmt::format("panic: {}", description));
-  }
-}
-
 std::string describe_termination() {
   const std::exception_ptr error = std::current_exception();
   if (!error) return "terminate called without an active exception";
@@ -68,6 +58,16 @@ std::string describe_termination() {
 void on_fatal(const char* description) { report_panic(description); }
 
 }  // namespace
+
+void report_panic(std::string_view description) {
+  if (reporting_panic) return;
+  reporting_panic = true;
+  if (panic_file) {
+    append_panic_line(*panic_file, description);
+  } else {
+    forward_record(spdlog::level::err, kTarget, fmt::format("panic: {}", description));
+  }
+}
 
 void install_panic_hook(std::optional<PanicFile> file) {
   panic_file = std::move(file);

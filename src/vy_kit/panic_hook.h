@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vy_kit::logging {
 
@@ -18,5 +19,10 @@ struct PanicFile {
 // `file` the line is appended to the day's file at once, since the queued
 // writer may never get to it; without, the record goes to the facade.
 void install_panic_hook(std::optional<PanicFile> file);
+
+// Writes the panic record for `description` as the hook does (to the facade
+// before the hook is installed), without running the previous handler. Once
+// per thread: a thread that reports a panic ends.
+void report_panic(std::string_view description);
 
 }  // namespace vy_kit::logging

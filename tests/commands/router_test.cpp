@@ -153,26 +153,35 @@ TEST_F(RouterTest, UtilityCommandsAnswerWithoutFailing) {
   EXPECT_TRUE(only_answer(*call("load_user_rules")).value().is_array());
 }
 
-TEST_F(RouterTest, CommandsOfLaterModulesAreRoutedButRefusedAsNotAvailable) {
+TEST_F(RouterTest, TrayMenuCommandsAnswerNullOrTheResizeFailure) {
   auto window = s.app->add_window("tray-menu");
-  const struct {
-    const char* command;
-    Json args;
-  } cases[] = {
-      {"resize_tray_menu", {{"width", 210.5}, {"height", 108}}},
-      {"tray_menu_action", {{"action", "quit"}}},
-  };
-  for (const auto& c : cases) {
-    const auto answered = s.app->invoke(kRouter, c.command, c.args, window);
-    EXPECT_TRUE(answered->handled()) << c.command;
-    const auto answer = only_answer(*answered);
-    ASSERT_FALSE(answer) << c.command;
-    EXPECT_THAT(answer.error(), HasSubstr("not available")) << c.command;
+  EXPECT_EQ(only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", 210}, {"height", 108}}, window)).value(),
+            nullptr);
+  EXPECT_EQ(window->operations().back(), "set_size 210x108");
+
+  window->fail("scale_factor", "no scale");
+  const auto failed = only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", 210}, {"height", 90}}, window));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "no scale");
+
+  for (const char* action : {"Quit", "quit"}) {
+    EXPECT_EQ(only_answer(*s.app->invoke(kRouter, "tray_menu_action", {{"action", action}}, window)).value(), nullptr)
+        << action;
   }
-  EXPECT_TRUE(s.app->exit_requests().empty());
+  EXPECT_EQ(s.app->exit_requests(), std::vector<int>{0});
+  EXPECT_FALSE(window->visible());
+}
+
+TEST_F(RouterTest, TrayMenuCommandsRefuseMissingArgumentsAndWindow) {
+  auto window = s.app->add_window("tray-menu");
   const auto bad_width = only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", "wide"}, {"height", 1}}, window));
   ASSERT_FALSE(bad_width);
   EXPECT_THAT(bad_width.error(), HasSubstr("width"));
+  const auto no_window = only_answer(*s.app->invoke(kRouter, "tray_menu_action", {{"action", "quit"}}));
+  ASSERT_FALSE(no_window);
+  EXPECT_THAT(no_window.error(), HasSubstr("window"));
+  EXPECT_TRUE(s.app->exit_requests().empty());
+  EXPECT_TRUE(window->operations().empty());
 }
 
 }  // namespace
