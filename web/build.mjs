@@ -1,14 +1,18 @@
-// Builds the page files into dist/: one bundled classic script per page,
-// stylesheets joined from the kit's sources, and the HTML pages as written.
+// Builds the page files into dist/ (or the folder given with --out): one
+// bundled classic script per page, stylesheets joined from the kit's sources,
+// and the HTML pages as written.
 import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
 import * as esbuild from 'esbuild';
 
 const webDir = dirname(fileURLToPath(import.meta.url));
-const distDir = join(webDir, 'dist');
+const { values: options } = parseArgs({ options: { out: { type: 'string' } } });
+const distDir = options.out ? resolve(options.out) : join(webDir, 'dist');
 
 const SCRIPTS = {
+  'main.js': 'src/main.jsx',
   'tray_menu.js': 'src/tray_menu.jsx',
 };
 
@@ -20,6 +24,7 @@ const STYLESHEETS = {
 };
 
 const PAGES = {
+  'index.html': 'src/index.html',
   'tray_menu.html': 'src/tray_menu.html',
 };
 
