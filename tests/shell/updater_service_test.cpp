@@ -1,0 +1,154 @@
+// The updater's page side: a check remembers the update it found, and only
+// that update is downloaded, verified and installed, with the page's messages.
+
+#include "shell/services/updater_service.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "feed_server.h"
+#include "minisign_signer.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Json;
+using shell::services::UpdateCheck;
+using shell::services::UpdaterService;
+using ::testing::HasSubstr;
+
+const std::string kOldProgram = "#!/bin/sh\necho old\n";
+const std::string kNewProgram = "#!/bin/sh\necho new\n" + std::string(100000, '#') + "\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class UpdaterServiceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<updater_test::FeedServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_->running());
+    std::ofstream(installed_, std::ios::binary) << kOldProgram;
+  }
+
+  // Offers `program` as version `version`, signed by `signer`.
+  void publish(const std::string& version, const updater_test::SigningKey& signer) const {
+    server_->put("program", kNewProgram);
+    const Json feed = {{"version", version},
+                       {"notes", "Faster scans"},
+                       {"pub_date", "2026-12-01T10:00:00Z"},
+                       {"platforms",
+                        {{"linux-x86_64",
+                          {{"url", server_->https_url("program")}, {"signature", updater_test::sign(signer, kNewProgram)}}}}}};
+    server_->put("latest.json", feed.dump());
+  }
+
+  UpdaterService service() const {
+    const shell::UpdaterSettings settings{{server_->https_url("latest.json")}, updater_test::public_key_setting(key_)};
+    return UpdaterService(settings, "0.9.11", {server_->ca_file(), installed_});
+  }
+
+  static UpdateCheck checked(UpdaterService& updater) {
+    auto result = updater.check();
+    if (!result.ok()) ADD_FAILURE() << result.error();
+    return result.ok() ? result.value() : UpdateCheck{};
+  }
+
+  static std::unique_ptr<updater_test::FeedServer> server_;
+  test_support::TempTree install_dir_;
+  fs::path installed_ = install_dir_.root() / "vorntide";
+  updater_test::SigningKey key_ = updater_test::make_key();
+};
+
+std::unique_ptr<updater_test::FeedServer> UpdaterServiceTest::server_;
+
+TEST_F(UpdaterServiceTest, InstallsTheCheckedUpdateWithThePageMessages) {
+  publish("0.10.0", key_);
+  UpdaterService updater = service();
+  const UpdateCheck found = checked(updater);
+  ASSERT_TRUE(found.update_id);
+  EXPECT_EQ(nlohmann::json(found.update),
+            (nlohmann::json{{"version", "0.10.0"}, {"body", "Faster scans"}, {"date", "2026-12-01T10:00:00Z"}}));
+
+  std::vector<Json> messages;
+  int after_install_calls = 0;
+  const shell::Status status = updater.download_and_install(
+      *found.update_id, [&](const Json& message) { messages.push_back(message); },
+      [&] {
+        EXPECT_EQ(read_file(installed_), kNewProgram);
+        ++after_install_calls;
+      });
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(after_install_calls, 1);
+  EXPECT_EQ(read_file(installed_), kNewProgram);
+
+  ASSERT_GE(messages.size(), 3u);
+  // Key order means nothing to the page.
+  EXPECT_EQ(nlohmann::json(messages.front()),
+            (nlohmann::json{{"event", "Started"}, {"data", {{"contentLength", kNewProgram.size()}}}}));
+  EXPECT_EQ(nlohmann::json(messages.back()), (nlohmann::json{{"event", "Finished"}}));
+  std::uint64_t received = 0;
+  for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
+    ASSERT_EQ(messages[i]["event"], "Progress");
+    received += messages[i]["data"]["chunkLength"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(received, kNewProgram.size());
+}
+
+TEST_F(UpdaterServiceTest, BadSignatureIsAnErrorAndChangesNothing) {
+  publish("0.10.0", updater_test::impostor_of(key_));
+  UpdaterService updater = service();
+  const UpdateCheck found = checked(updater);
+  ASSERT_TRUE(found.update_id);
+  const shell::Status status =
+      updater.download_and_install(*found.update_id, nullptr, [] { ADD_FAILURE() << "hook ran after a refusal"; });
+  ASSERT_FALSE(status.ok());
+  EXPECT_THAT(status.error(), HasSubstr("signature"));
+  EXPECT_EQ(read_file(installed_), kOldProgram);
+}
+
+TEST_F(UpdaterServiceTest, InstallsOnlyWhatTheLatestCheckFound) {
+  const auto refused = [&](UpdaterService& updater, std::uint64_t id) {
+    const shell::Status status = updater.download_and_install(id, nullptr, [] { ADD_FAILURE() << "installed"; });
+    EXPECT_FALSE(status.ok());
+    if (!status.ok()) {
+      EXPECT_THAT(status.error(), HasSubstr("check first"));
+    }
+  };
+  publish("0.10.0", key_);
+  UpdaterService updater = service();
+  refused(updater, 0);
+  refused(updater, 1);
+
+  const UpdateCheck first = checked(updater);
+  ASSERT_TRUE(first.update_id);
+  const UpdateCheck second = checked(updater);
+  ASSERT_TRUE(second.update_id);
+  EXPECT_NE(*first.update_id, *second.update_id);
+  refused(updater, *first.update_id);
+
+  publish("0.9.11", key_);
+  const UpdateCheck none = checked(updater);
+  EXPECT_TRUE(none.update.is_null());
+  EXPECT_FALSE(none.update_id);
+  refused(updater, *second.update_id);
+  EXPECT_EQ(read_file(installed_), kOldProgram);
+}
+
+TEST(UpdaterService, CheckWithoutAnEndpointIsAnError) {
+  UpdaterService updater(shell::UpdaterSettings{}, "0.9.11");
+  const auto result = updater.check();
+  ASSERT_FALSE(result.ok());
+  EXPECT_THAT(result.error(), HasSubstr("no update endpoint"));
+}
+
+}  // namespace
