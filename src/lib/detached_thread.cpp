@@ -1,0 +1,18 @@
+#include "lib/detached_thread.h"
+
+#include <system_error>
+#include <thread>
+
+#include "vy_kit/fatal_stop.h"
+
+namespace zov_app {
+
+void spawn_detached(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::system_error&) {
+    vy_kit::fatal_stop("failed to spawn thread");
+  }
+}
+
+}  // namespace zov_app

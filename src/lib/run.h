@@ -1,0 +1,48 @@
+#pragma once
+// The desktop program's start: command line, shared cells, registrations,
+// the configuration on a thread of its own, the application, the event loop.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/launch_options.h"
+#include "lib/scan_bridge.h"
+#include "lib/setup_step.h"
+#include "lib/shared_cells.h"
+#include "shell/app_config.h"
+#include "shell/builder.h"
+
+namespace zov_app {
+
+using ConfigFactory = std::function<shell::AppConfig()>;
+
+inline constexpr const char* kConfigThreadName = "generate-config";
+inline constexpr std::size_t kConfigThreadStackBytes = 8 * 1024 * 1024;
+
+inline constexpr const char* kConfigThreadNotCreated = "unable to create thread with 8MiB stack";
+inline constexpr const char* kConfigFailed = "the generated configuration failed while it was being created";
+inline constexpr const char* kBuildFailedPrefix = "webview-shell 启动失败: ";
+inline constexpr const char* kSetupFailedPrefix = "Failed to setup app: ";
+
+// Every service, state and handler, in the order the shell receives them.
+shell::Builder register_app(const LaunchOptions& options, const SharedCells& cells,
+                            const std::shared_ptr<ScanBridge>& bridge, WatchdogStarter start_watchdog);
+
+// `make_config` run on a named thread with an 8 MiB stack that is joined at
+// once; the fatal message when the thread cannot start or `make_config` throws.
+shell::Result<shell::AppConfig> build_config_on_thread(const ConfigFactory& make_config);
+
+// The whole start and the event loop: the loop's exit code, or the message of
+// the fatal stop that ends the program instead.
+shell::Result<int> run_app(const shell::Backend& backend, const ConfigFactory& make_config,
+                           const std::vector<std::string>& args, const WatchdogStarter& start_watchdog);
+
+// `run_app` with the heartbeat watchdog's thread; ends the process with the
+// loop's exit code, or with a fatal stop.
+[[noreturn]] void run_with(const shell::Backend& backend, const ConfigFactory& make_config,
+                           const std::vector<std::string>& args);
+
+}  // namespace zov_app

@@ -1,0 +1,43 @@
+#pragma once
+// The page-load scan bridge: at the first page load of any webview, starts
+// the scan of the path given on the command line, once per process.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lib/launch_options.h"
+#include "shell/app.h"
+
+namespace zov_app {
+
+// Starts the scan of `path` as the page's `start_scan` command does; what it
+// answers is dropped.
+using ScanStarter = std::function<void(const shell::AppHandle& app, const std::string& path)>;
+
+// `commands::start_scan` with the application's scan, epoch and tree states.
+void start_scan_with_states(const shell::AppHandle& app, const std::string& path);
+
+class ScanBridge {
+ public:
+  // The smoke path, when given, is scanned rather than the autoscan path.
+  ScanBridge(const LaunchOptions& options, std::shared_ptr<std::atomic<bool>> fired,
+             ScanStarter start = start_scan_with_states);
+
+  // The application that the scan runs in, once it is built.
+  void attach(const shell::AppHandle& app);
+
+  // Handles one page-load event; the first that finds a path starts its
+  // scan on a detached thread.
+  void on_page_load();
+
+ private:
+  const std::optional<std::string> path_;
+  const std::shared_ptr<std::atomic<bool>> fired_;
+  const ScanStarter start_;
+  std::weak_ptr<shell::App> app_;  // weak: the application keeps the bridge
+};
+
+}  // namespace zov_app
