@@ -1,58 +1,65 @@
-#include <nlohmann/json.hpp>
-
 #include "cli_report.h"
 #include "options.h"
+#include "pretty_json.h"
 
 namespace zov_cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json mark_json(const Mark& mark) {
-  return Json{{"state", rules::state_name(mark.state)},
-              {"pattern", mark.pattern},
-              {"source", mark.source},
-              {"reason", mark.reason},
-              {"action", mark.action}};
+void write_mark(PrettyJson& json, const Mark& mark) {
+  json.open_object("mark");
+  json.member("state", rules::state_name(mark.state));
+  json.member("pattern", mark.pattern);
+  json.member("source", mark.source);
+  json.member("reason", mark.reason);
+  json.member("action", mark.action);
+  json.close_object();
 }
 
-Json node_json(const Node& node) {
-  // Built member by member into reserved room: reports hold many nodes.
-  Json json = Json::object();
-  auto& members = json.get_ref<Json::object_t&>();
-  members.reserve(7);
-  members.emplace_back("name", node.name);
-  members.emplace_back("path", node.path);
-  members.emplace_back("bytes", node.bytes);
-  members.emplace_back("files", node.files);
-  members.emplace_back("dirs", node.dirs);
-  if (node.mark) members.emplace_back("mark", mark_json(*node.mark));
-  if (!node.children.empty()) {
-    Json children = Json::array();
-    auto& elements = children.get_ref<Json::array_t&>();
-    elements.reserve(node.children.size());
-    for (const Node& child : node.children) elements.push_back(node_json(child));
-    members.emplace_back("children", std::move(children));
+// The node's members; the caller opens and closes its object.
+void write_node_members(PrettyJson& json, const Node& node) {
+  json.member("name", node.name);
+  json.member("path", node.path);
+  json.member("bytes", node.bytes);
+  json.member("files", node.files);
+  json.member("dirs", node.dirs);
+  if (node.mark) write_mark(json, *node.mark);
+  if (node.children.empty()) return;
+  json.open_array("children");
+  for (const Node& child : node.children) {
+    json.open_object();
+    write_node_members(json, child);
+    json.close_object();
   }
-  return json;
+  json.close_array();
 }
 
 }  // namespace
 
 std::string json_report(const Report& report) {
-  Json greens = Json::array();
-  for (const Node& green : report.greens) greens.push_back(node_json(green));
-  const Json json{{"tool", "vorntide-cli"},
-                  {"version", kVersion},
-                  {"path", report.path},
-                  {"total_bytes", report.total_bytes},
-                  {"files", report.files},
-                  {"dirs", report.dirs},
-                  {"denied", report.denied},
-                  {"elapsed_ms", report.elapsed_ms},
-                  {"tree", node_json(report.tree)},
-                  {"greens", std::move(greens)}};
-  return json.dump(2) + "\n";
+  std::string out;
+  PrettyJson json(out);
+  json.open_object();
+  json.member("tool", "vorntide-cli");
+  json.member("version", kVersion);
+  json.member("path", report.path);
+  json.member("total_bytes", report.total_bytes);
+  json.member("files", report.files);
+  json.member("dirs", report.dirs);
+  json.member("denied", report.denied);
+  json.member("elapsed_ms", report.elapsed_ms);
+  json.open_object("tree");
+  write_node_members(json, report.tree);
+  json.close_object();
+  json.open_array("greens");
+  for (const Node& green : report.greens) {
+    json.open_object();
+    write_node_members(json, green);
+    json.close_object();
+  }
+  json.close_array();
+  json.close_object();
+  out.push_back('\n');
+  return out;
 }
 
 }  // namespace zov_cli

@@ -39,6 +39,7 @@ struct Frame {
   bool own_green = false;
   bool listed = false;
   std::string listed_path;
+  std::string shown_path;  // the listed path as text: entry paths are joined to it
   std::vector<platform::FolderEntry> entries;
   std::size_t next = 0;
 };
@@ -49,7 +50,7 @@ class Walker {
       : engine_(engine), denied_(denied), greens_(greens), read_folder_(read_folder) {}
 
   Node run(std::string_view path, std::uint64_t depth) {
-    stack_.push_back(enter(path, root_name(path), depth, std::nullopt));
+    stack_.push_back(enter(path, display_path(path), root_name(path), depth, std::nullopt));
     for (;;) {
       Frame& top = stack_.back();
       if (top.next < top.entries.size()) {
@@ -64,16 +65,20 @@ class Walker {
   }
 
  private:
-  Frame enter(std::string_view path, std::string name, std::uint64_t depth, std::optional<Mark> inherited) {
+  // `shown` is the display form of `path`.
+  Frame enter(std::string_view path, std::string shown, std::string name, std::uint64_t depth,
+              std::optional<Mark> inherited) {
     Frame frame;
     frame.depth = depth;
     frame.node.name = std::move(name);
-    frame.node.path = display_path(path);
+    frame.node.path = std::move(shown);
     frame.node.dirs = 1;
     auto own = engine_.evaluate(frame.node.path);
     frame.own_green = is_green(own);
     frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
     frame.listed_path = listing_path(path);
+    // Entries' listed paths are listed as they are, so their text is known.
+    frame.shown_path = frame.listed_path == path ? frame.node.path : display_path(frame.listed_path);
     frame.listed = read_folder_(frame.listed_path, [&frame](platform::FolderEntry& entry) {
       if (frame.depth != 0 || is_folder_to_enter(entry)) {
         frame.entries.push_back(std::move(entry));
@@ -88,18 +93,21 @@ class Walker {
 
   void visit(Frame& folder, platform::FolderEntry& entry) {
     if (is_skipped(entry)) return;
+    // Text is made of the name alone: the path's text is the folder's joined
+    // to it, as no invalid sequence runs across a separator.
+    std::string name = native_text(entry.name);
+    std::string shown = platform::join_path(folder.shown_path, name);
     if (is_folder_to_enter(entry)) {
-      const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
       const bool kept = folder.depth != 0;
       // Below a kept folder the child is kept too and inherits its mark.
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
-      Frame child = enter(entry_path, native_text(entry.name), kept ? folder.depth - 1 : 0, std::move(inherited));
+      Frame child = enter(platform::join_path(folder.listed_path, entry.name), std::move(shown), std::move(name),
+                          kept ? folder.depth - 1 : 0, std::move(inherited));
       stack_.push_back(std::move(child));
       return;
     }
     count_file(folder.node, entry);
-    const std::string entry_path = platform::join_path(folder.listed_path, entry.name);
-    Node file{native_text(entry.name), display_path(entry_path), entry.size, 0, 0, std::nullopt, {}};
+    Node file{std::move(name), std::move(shown), entry.size, 0, 0, std::nullopt, {}};
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);
     file.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : folder.node.mark;

@@ -34,7 +34,8 @@ std::string_view trim_white_space(std::string_view text) {
 
 std::string normalize(std::string_view text) {
   std::string out(trim_white_space(text));
-  std::replace(out.begin(), out.end(), '/', '\\');
+  // Written without a branch so that it runs on many bytes at once.
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c == '/' ? '\\' : c; });
   while (!out.empty() && out.back() == '\\') out.pop_back();
   return out;
 }

@@ -81,12 +81,15 @@ bool path_prefix_matches(std::string_view pattern, std::string_view text) {
 bool matches(const CompiledPattern& pattern, Subject& subject) {
   if (pattern.normal.empty()) return false;
   if (!pattern.is_path) {
-    if (pattern.is_wildcard) return wildcard_match_lowered(pattern.lowered, subject.lowered_name());
+    if (pattern.is_wildcard) {
+      return wildcard_may_match(pattern.lowered, subject.name()) &&
+             wildcard_match_lowered(pattern.lowered, subject.lowered_name());
+    }
     return ascii_equal_ignoring_case(pattern.normal, subject.name());
   }
   if (pattern.is_wildcard) {
     // Neither "*" nor "?" matches "\", so the separators must pair up.
-    return pattern.separators == subject.separators() &&
+    return pattern.separators == subject.separators() && wildcard_may_match(pattern.lowered, subject.text()) &&
            wildcard_match_lowered(pattern.lowered, subject.lowered_text());
   }
   return path_prefix_matches(pattern.normal, subject.text());

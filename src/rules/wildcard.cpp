@@ -11,6 +11,22 @@ bool matches_one(char32_t pattern, char32_t text) {
   return pattern == text || (pattern == U'?' && text != kSeparator);
 }
 
+// Whether `part` can match the lowered text at one end of `text`: its start,
+// or with `from_end` its end (then `part` is compared backwards). An ASCII
+// byte is one code point, lower-cased alone; at the first other byte the
+// answer is left open (true).
+bool end_may_match(std::u32string_view part, std::string_view text, bool from_end) {
+  const std::size_t n = part.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k == text.size()) return false;
+    const auto byte = static_cast<unsigned char>(text[from_end ? text.size() - 1 - k : k]);
+    if (byte >= 0x80) return true;
+    const char32_t lower = byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    if (!matches_one(part[from_end ? n - 1 - k : k], lower)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Greedy matching that backtracks only to the latest star: a later star can
@@ -39,6 +55,13 @@ bool wildcard_match_lowered(std::u32string_view pattern, std::u32string_view tex
   }
   while (p < pattern.size() && pattern[p] == U'*') ++p;
   return p == pattern.size();
+}
+
+bool wildcard_may_match(std::u32string_view lowered_pattern, std::string_view text) {
+  const std::size_t first_star = lowered_pattern.find(U'*');
+  if (!end_may_match(lowered_pattern.substr(0, first_star), text, false)) return false;
+  if (first_star == std::u32string_view::npos) return true;
+  return end_may_match(lowered_pattern.substr(lowered_pattern.rfind(U'*') + 1), text, true);
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view text) {

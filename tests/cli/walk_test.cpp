@@ -60,6 +60,30 @@ TEST_F(WalkTest, TotalsTheWholeTreeAndKeepsNodesDownToTheDepth) {
   EXPECT_EQ(folders.reads().size(), 5u);
 }
 
+TEST_F(WalkTest, PathsOfNamesThatAreNotTextReadAsTheWholePathWould) {
+  // An unfinished sequence at a name's end, a stray continuation byte at the
+  // start of the next, and an unpaired surrogate.
+  const std::string odd = "bad\xE6\x97";
+  const std::string stray = "\x80x";
+  const std::string surrogate = "s\xED\xA0\x80";
+  folders.add("", {folder(odd), file(surrogate, 1)});
+  folders.add(odd, {file(stray, 2), folder(surrogate)});
+  folders.add(platform::join_path(odd, surrogate), {file(stray, 3)});
+
+  const Node root = walk(3);
+  ASSERT_EQ(root.children.size(), 2u);
+  const Node& folder_node = root.children[0];
+  EXPECT_EQ(folder_node.name, zov_cli::native_text(odd));
+  EXPECT_EQ(folder_node.path, FakeFolders::shown(odd));
+  EXPECT_EQ(root.children[1].path, FakeFolders::shown(surrogate));
+  ASSERT_EQ(folder_node.children.size(), 2u);
+  EXPECT_EQ(folder_node.children[0].path, FakeFolders::shown(platform::join_path(odd, stray)));
+  const Node& inner = folder_node.children[1];
+  EXPECT_EQ(inner.path, FakeFolders::shown(platform::join_path(odd, surrogate)));
+  ASSERT_EQ(inner.children.size(), 1u);
+  EXPECT_EQ(inner.children[0].path, FakeFolders::shown(platform::join_path(platform::join_path(odd, surrogate), stray)));
+}
+
 TEST_F(WalkTest, DepthOneKeepsOnlyTheRootsEntries) {
   folders.add("", {folder("sub"), file("npm-cache", 1)});
   folders.add("sub", {file("thumbcache_1.db", 5), folder("cache")});

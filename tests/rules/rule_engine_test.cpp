@@ -70,6 +70,13 @@ TEST(RuleEngine, PicksTheLongestMatchingBuiltinRow) {
       {R"(D:\ntuser.dat)", 17},
       {R"(/home/ann/.cache)", kNoRule},  // a POSIX path: only bare names can match
       {R"(/home/ann/cache)", 26},
+      // Letters beyond ASCII inside, at or beside the parts a pattern spells out.
+      {"C:\\Users\\\xC3\x84nn\\AppData\\Local\\Microsoft", 18},
+      {"C:\\\xC3\x9Csers\\ann\\AppData\\Local\\Microsoft", kNoRule},
+      {"E:\\x\\THUMBCACHE_\xC3\x84", 29},
+      {"E:\\x\\\xC4\xB0humbcache_1", kNoRule},
+      {"E:\\x\\thumbcache_\xFF", 29},
+      {"\xC3\x84:\\Users\\ann\\AppData\\Local\\Microsoft", 18},  // "?" takes a whole letter
   };
   for (const auto& c : cases) EXPECT_EQ(winning_row(engine, c.path), c.row) << c.path;
 }
@@ -93,6 +100,7 @@ TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
       {"//", State::red, "slashes", "x"},
       {" Tools/ ", State::green, "written loosely", "x"},
       {"Tools", State::red, "same length, later", "x"},
+      {"*.bak", State::red, "backup", "x"},
   });
   const struct {
     std::string path;
@@ -105,6 +113,8 @@ TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
       {R"(D:\Ärger)", "plain"},
       {R"(d:\ärger\x)", "wild"},      // wildcard comparisons lower-case every letter
       {R"(E:\Tools)", "written loosely"},
+      {"E:\\x.BA\xE2\x84\xAA", "backup"},  // the Kelvin sign lower-cases to "k"
+      {"E:\\x.bax", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto match = engine.evaluate(c.path);

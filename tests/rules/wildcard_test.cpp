@@ -19,13 +19,14 @@ bool rec(std::u32string_view p, std::size_t pi, std::u32string_view t, std::size
   return one && rec(p, pi + 1, t, ti + 1);
 }
 
-// Every word of length 0..max over `alphabet`.
-std::vector<std::u32string> words(std::u32string_view alphabet, std::size_t max) {
-  std::vector<std::u32string> all{U""};
+// Every concatenation of 0..max pieces of `alphabet`.
+template <typename Text>
+std::vector<Text> words(const std::vector<Text>& alphabet, std::size_t max) {
+  std::vector<Text> all{Text()};
   for (std::size_t begin = 0, length = 0; length < max; ++length) {
     const std::size_t end = all.size();
     for (std::size_t i = begin; i < end; ++i) {
-      for (char32_t c : alphabet) all.push_back(all[i] + c);
+      for (const Text& piece : alphabet) all.push_back(all[i] + piece);
     }
     begin = end;
   }
@@ -33,8 +34,8 @@ std::vector<std::u32string> words(std::u32string_view alphabet, std::size_t max)
 }
 
 TEST(Wildcard, AgreesWithTheBacktrackingSearchOnEveryShortInput) {
-  const auto patterns = words(U"a\\*?", 5);
-  const auto texts = words(U"ab\\", 5);
+  const auto patterns = words<std::u32string>({U"a", U"\\", U"*", U"?"}, 5);
+  const auto texts = words<std::u32string>({U"a", U"b", U"\\"}, 5);
   for (const auto& p : patterns) {
     for (const auto& t : texts) {
       ASSERT_EQ(rules::wildcard_match_lowered(p, t), rec(p, 0, t, 0));
@@ -71,6 +72,50 @@ TEST(Wildcard, HostileStarPatternsStayFast) {
   EXPECT_FALSE(rules::wildcard_match(pattern, text));
   EXPECT_TRUE(rules::wildcard_match("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a", text));
   EXPECT_FALSE(rules::wildcard_match("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*ab", text));
+}
+
+TEST(Wildcard, QuickTestNeverRejectsAMatch) {
+  // Texts mix ASCII with letters that lower-case to ASCII (Kelvin sign to
+  // "k"), to two code points (U+0130), to other letters, and a bad byte.
+  const auto patterns = words<std::string>({"a", "K", "*", "?", "\\", "i", "\xC3\xA4"}, 4);
+  const auto texts = words<std::string>({"a", "k", "A", "\\", "\xC3\x84", "\xE2\x84\xAA", "\xC4\xB0", "\xFF"}, 3);
+  std::vector<std::u32string> lowered_texts;
+  for (const auto& t : texts) lowered_texts.push_back(rules::lower_case_code_points(t));
+  std::size_t rejected = 0;
+  for (const auto& p : patterns) {
+    const std::u32string lowered = rules::lower_case_code_points(p);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const bool may = rules::wildcard_may_match(lowered, texts[i]);
+      if (!may) ++rejected;
+      ASSERT_TRUE(may || !rules::wildcard_match_lowered(lowered, lowered_texts[i])) << p << " ~ " << texts[i];
+    }
+  }
+  // And it settles a large share alone, or it would save nothing.
+  EXPECT_GT(rejected, patterns.size() * texts.size() / 4);
+}
+
+TEST(Wildcard, QuickTestRejectsByTheAsciiEnds) {
+  const struct {
+    std::string pattern;
+    std::string text;
+    bool may_match;
+  } cases[] = {
+      {"thumbcache_*", "f12.bin", false},
+      {"thumbcache_*", "THUMBCACHE_", true},
+      {"thumbcache_*", "thumb", false},                  // shorter than the part before "*"
+      {R"(?:\users\*\appdata)", R"(\tmp\a\appdata)", false},  // "?" is not "\"
+      {R"(?:\users\*\appdata)", R"(c:\users\a\appdata)", true},
+      {"*.log", "x.LOG", true},
+      {"*.log", "x.bin", false},
+      {"*.bak", "x.ba\xE2\x84\xAA", true},             // undecided at a byte beyond ASCII
+      {"\xC3\xA4*", "a", false},
+      {"\xC3\xA4*", "\xC3\x84x", true},
+      {"a*b*c", "ac", true},                              // the ends alone, never the middle
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules::wildcard_may_match(rules::lower_case_code_points(c.pattern), c.text), c.may_match)
+        << c.pattern << " ~ " << c.text;
+  }
 }
 
 TEST(UnicodeLower, MapsFullLowerCaseAndReplacesInvalidBytes) {

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pretty_json.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Every byte below 0x80 and a few characters beyond, one string each.
+std::vector<std::string> tricky_strings() {
+  std::vector<std::string> strings;
+  for (int c = 0; c < 0x80; ++c) strings.push_back("x" + std::string(1, static_cast<char>(c)) + "y");
+  strings.insert(strings.end(), {"", "\\\\", "\"\"", "ü", "日本語", "\xF0\x9F\x98\x80", "\x7F", "a\tb\nc\r\b\f"});
+  return strings;
+}
+
+// The same document written both ways: the shared JSON type's dump with an
+// indent of 2 is the layout the reports keep.
+TEST(PrettyJson, WritesWhatTheSharedJsonDumpWrites) {
+  std::string out;
+  zov_cli::PrettyJson json(out);
+  Json expected = Json::object();
+
+  json.open_object();
+  json.member("zero", std::uint64_t{0});
+  json.member("max", UINT64_MAX);
+  expected["zero"] = 0u;
+  expected["max"] = UINT64_MAX;
+
+  json.open_array("strings");
+  Json strings = Json::array();
+  for (const std::string& text : tricky_strings()) {
+    json.open_object();
+    json.member(text, text);
+    json.close_object();
+    strings.push_back(Json{{text, text}});
+  }
+  json.close_array();
+  expected["strings"] = strings;
+
+  json.open_array("empty array");
+  json.close_array();
+  expected["empty array"] = Json::array();
+  json.open_object("empty object");
+  json.close_object();
+  expected["empty object"] = Json::object();
+
+  json.open_array("nested");
+  json.open_array();
+  json.open_object();
+  json.close_object();
+  json.open_array();
+  json.close_array();
+  json.close_array();
+  json.open_object();
+  json.open_object("inner");
+  json.member("n", std::uint64_t{7});
+  json.close_object();
+  json.close_object();
+  json.close_array();
+  expected["nested"] = Json::array({Json::array({Json::object(), Json::array()}), Json{{"inner", {{"n", 7}}}}});
+  json.close_object();
+
+  EXPECT_EQ(out, expected.dump(2));
+}
+
+}  // namespace
