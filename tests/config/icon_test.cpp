@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "config/default_icon.h"
-#include "file_bytes.h"
+#include "bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using config_test::Bytes;
+using config_test::little_endian;
 
 const std::string kIconFolder = VT_CONFIG_DATA "/icons/";
-
-std::uint32_t little_endian(const Bytes& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
-  return value;
-}
 
 std::uint32_t big_endian(const Bytes& bytes, std::size_t at) {
   return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using config_test::Bytes;
 
 Bytes decompress(std::span<const std::uint8_t> compressed, std::size_t expected_size) {
   Bytes out(expected_size + 1);  // room for one byte more shows a longer page
