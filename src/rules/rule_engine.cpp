@@ -26,14 +26,21 @@ class Subject {
   explicit Subject(std::string text) : text_(std::move(text)) {
     const std::size_t last = text_.rfind('\\');
     name_ = last == std::string::npos ? std::string_view(text_) : std::string_view(text_).substr(last + 1);
-    separators_ = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\\'));
   }
   Subject(const Subject&) = delete;
   Subject& operator=(const Subject&) = delete;
 
   std::string_view text() const { return text_; }
   std::string_view name() const { return name_; }
-  std::size_t separators() const { return separators_; }
+  std::size_t separators() {
+    if (!separators_) {
+      // Summed without a branch so that it runs on many bytes at once.
+      std::size_t count = 0;
+      for (const char c : text_) count += c == '\\' ? 1 : 0;
+      separators_ = count;
+    }
+    return *separators_;
+  }
 
   const std::u32string& lowered_text() {
     if (!lowered_text_) lowered_text_ = lower_case_code_points(text_);
@@ -47,7 +54,7 @@ class Subject {
  private:
   std::string text_;
   std::string_view name_;
-  std::size_t separators_ = 0;
+  std::optional<std::size_t> separators_;
   std::optional<std::u32string> lowered_text_;
   std::optional<std::u32string> lowered_name_;
 };
@@ -78,21 +85,25 @@ bool path_prefix_matches(std::string_view pattern, std::string_view text) {
   return text.size() == pattern.size() || text[pattern.size()] == '\\';
 }
 
+// The cheap tests come first: most paths match no rule.
 bool matches(const CompiledPattern& pattern, Subject& subject) {
-  if (pattern.normal.empty()) return false;
-  if (!pattern.is_path) {
-    if (pattern.is_wildcard) {
+  using Kind = CompiledPattern::Kind;
+  switch (pattern.kind) {
+    case Kind::none:
+      return false;
+    case Kind::name:
+      return ascii_equal_ignoring_case(pattern.normal, subject.name());
+    case Kind::name_wildcard:
       return wildcard_may_match(pattern.lowered, subject.name()) &&
              wildcard_match_lowered(pattern.lowered, subject.lowered_name());
-    }
-    return ascii_equal_ignoring_case(pattern.normal, subject.name());
+    case Kind::path:
+      return path_prefix_matches(pattern.normal, subject.text());
+    case Kind::path_wildcard:
+      // Neither "*" nor "?" matches "\", so the separators must pair up.
+      return pattern.separators == subject.separators() && wildcard_may_match(pattern.lowered, subject.text()) &&
+             wildcard_match_lowered(pattern.lowered, subject.lowered_text());
   }
-  if (pattern.is_wildcard) {
-    // Neither "*" nor "?" matches "\", so the separators must pair up.
-    return pattern.separators == subject.separators() && wildcard_may_match(pattern.lowered, subject.text()) &&
-           wildcard_match_lowered(pattern.lowered, subject.lowered_text());
-  }
-  return path_prefix_matches(pattern.normal, subject.text());
+  return false;
 }
 
 const std::vector<CompiledPattern>& builtin_patterns() {
@@ -112,7 +123,8 @@ struct Best {
 
 void consider(const std::vector<Rule>& rules, const std::vector<CompiledPattern>& patterns, std::string_view source,
               Subjects& subjects, Best& best) {
-  for (std::size_t i = 0; i < rules.size(); ++i) {
+  const std::size_t count = rules.size();
+  for (std::size_t i = 0; i < count; ++i) {
     const CompiledPattern& pattern = patterns[i];
     const std::size_t score = pattern.normal.size();
     if ((best.rule && score <= best.score) || !matches(pattern, subjects.for_pattern(pattern))) continue;
@@ -128,10 +140,14 @@ CompiledPattern compile_pattern(std::string_view pattern) {
   const std::string_view normal = compiled.normal;
   compiled.has_placeholder = normal.starts_with(kPlaceholder);
   const std::string_view rest = compiled.has_placeholder ? normal.substr(kPlaceholder.size()) : normal;
-  compiled.is_wildcard = rest.find_first_of("*?") != std::string_view::npos;
-  compiled.is_path = normal.find('\\') != std::string_view::npos;
+  const bool is_wildcard = rest.find_first_of("*?") != std::string_view::npos;
+  const bool is_path = normal.find('\\') != std::string_view::npos;
+  using Kind = CompiledPattern::Kind;
+  compiled.kind = normal.empty() ? Kind::none
+                  : is_path      ? (is_wildcard ? Kind::path_wildcard : Kind::path)
+                                 : (is_wildcard ? Kind::name_wildcard : Kind::name);
   compiled.separators = static_cast<std::size_t>(std::count(normal.begin(), normal.end(), '\\'));
-  if (compiled.is_wildcard) compiled.lowered = lower_case_code_points(normal);
+  if (is_wildcard) compiled.lowered = lower_case_code_points(normal);
   return compiled;
 }
 

@@ -15,12 +15,18 @@ namespace rules {
 
 // A rule's pattern prepared for comparison.
 struct CompiledPattern {
+  enum class Kind {
+    none,           // empty: matches nothing
+    name,           // a last path component, compared A to Z case-insensitively
+    name_wildcard,  // a last path component with "*" or "?"
+    path,           // a path and everything below it
+    path_wildcard,  // a whole path with "*" or "?"
+  };
   std::string normal;            // normalised pattern
   std::u32string lowered;        // lower-cased code points, for wildcard patterns
+  Kind kind = Kind::none;
   bool has_placeholder = false;  // begins with "?:"
-  bool is_wildcard = false;
-  bool is_path = false;
-  std::size_t separators = 0;  // number of "\" in `normal`
+  std::size_t separators = 0;    // number of "\" in `normal`
 };
 
 CompiledPattern compile_pattern(std::string_view pattern);
