@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// The arguments this process was started with, without the program name;
+// none when they cannot be read.
+std::optional<std::vector<std::string>> own_arguments();
+
 // Starts `program` (an absolute path, not looked up on the search path) with
 // `arguments` (without the program name), detached: neither waited for nor
 // watched, standard streams to nowhere. The error text when it cannot start.

@@ -25,7 +25,8 @@ std::optional<fs::path> program_file() {
   return fs::path(text.substr(0, text.size() - kDeletedMark.size()));
 }
 
-// The arguments this process was started with, without the program name.
+}  // namespace
+
 std::optional<std::vector<std::string>> own_arguments() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   if (!in) return std::nullopt;
@@ -40,8 +41,6 @@ std::optional<std::vector<std::string>> own_arguments() {
   if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
 }
-
-}  // namespace
 
 std::optional<std::string> relaunch_program(const fs::path& program, const std::vector<std::string>& arguments) {
   if (!program.is_absolute()) return "not an absolute program path: " + program.string();

@@ -1,0 +1,162 @@
+#include "shell/gtk/gtk_app.h"
+
+#include <thread>
+
+#include "platform/log_paths.h"
+#include "shell/gtk/page_events.h"
+#include "shell/gtk/screen_geometry.h"
+#include "shell/gtk/web_window.h"
+#include "shell/gtk/window_builder.h"
+
+namespace shell::gtk {
+namespace {
+
+std::unique_ptr<services::UpdaterService> updater_of(const Builder& builder, const AppConfig& config) {
+  if (!builder.has_updater()) return nullptr;
+  return std::make_unique<services::UpdaterService>(config.updater, config.version);
+}
+
+// Local storage and the rest of the web data persist in the per-user data
+// folder; without one they live in memory for this run.
+std::string web_data_of(const AppConfig& config) {
+  Result<std::string> folder = web_data_folder(config.identifier);
+  return folder ? folder.value() : std::string();
+}
+
+}  // namespace
+
+Result<std::shared_ptr<GtkApp>> GtkApp::create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
+                                               std::unique_ptr<platform::InstanceListener> instance) {
+  WebContext context = WebContext::create(config, web_data_of(config));
+  auto app = std::make_shared<GtkApp>(std::move(builder), std::move(config), std::move(loop), std::move(context),
+                                      std::move(instance));
+  app->builder_.manage_states(*app);
+  return app;
+}
+
+GtkApp::GtkApp(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop, WebContext web_context,
+               std::unique_ptr<platform::InstanceListener> instance)
+    : builder_(std::move(builder)),
+      config_(std::move(config)),
+      loop_(std::move(loop)),
+      web_context_(std::move(web_context)),
+      replies_(std::make_shared<PageReplies>(loop_)),
+      updater_(updater_of(builder_, config_)),
+      instance_(std::move(instance)) {}
+
+GtkApp::~GtkApp() = default;
+
+Status GtkApp::emit(std::string_view name, const Json& payload) {
+  const std::string script = event_script(name, payload);
+  const auto dispatch = [self = shared_from_this(), script] {
+    for (const auto& window : self->windows_.all()) {
+      if (window->web_view() != nullptr) window->run_script(script);
+    }
+  };
+  if (loop_->on_loop_thread()) {
+    dispatch();
+    return {};
+  }
+  return loop_->post(dispatch);
+}
+
+void GtkApp::request_exit(int exit_code) {
+  // Refused only when the loop has ended already.
+  static_cast<void>(loop_->post([self = shared_from_this(), exit_code] { self->exit_now(exit_code); }));
+}
+
+void GtkApp::exit_now(int exit_code) {
+  if (exiting_) return;
+  exiting_ = true;
+  if (run_event_handler_) {
+    run_event_handler_(RunEvent{RunEventKind::ExitRequested, exit_code});
+    run_event_handler_(RunEvent{RunEventKind::Exit, std::nullopt});
+  }
+  exit_code_ = exit_code;
+  loop_->quit();
+}
+
+Result<CursorPosition> GtkApp::cursor_position() {
+  return run_on_event_loop<CursorPosition>(*this, []() -> Result<CursorPosition> {
+    std::optional<CursorPosition> position = pointer_position();
+    if (!position) return Error{"there is no pointer"};
+    return *position;
+  });
+}
+
+WindowHandle GtkApp::get_window(std::string_view label) { return windows_.find(label); }
+
+Result<WindowHandle> GtkApp::build_window(const WindowConfig& config) {
+  return run_on_event_loop<WindowHandle>(*this, [self = shared_from_this(), config] { return build_web_window(*self, config); });
+}
+
+Status GtkApp::build_tray_icon(TrayIconConfig config) {
+  struct Built {};
+  Result<Built> built = run_on_event_loop<Built>(*this, [self = shared_from_this(), &config]() -> Result<Built> {
+    Result<std::unique_ptr<TrayIcon>> icon = TrayIcon::create(std::move(config), self->weak_from_this());
+    if (!icon) return Error{icon.error()};
+    self->tray_icons_.push_back(std::move(icon).value());
+    return Built{};
+  });
+  if (!built) return Error{built.error()};
+  return {};
+}
+
+std::optional<Image> GtkApp::default_window_icon() { return config_.default_window_icon; }
+
+Result<std::string> GtkApp::app_log_dir() {
+  std::optional<std::string> folder = platform::user_log_dir(config_.identifier);
+  if (!folder) return Error{"no per-user data folder for the log (neither XDG_DATA_HOME nor HOME is usable)"};
+  return *folder;
+}
+
+Result<std::string> GtkApp::document_dir() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (folder == nullptr) return Error{"the user has no Documents folder"};
+  return std::string(folder);
+}
+
+void GtkApp::spawn_async(std::function<void()> task) { std::thread(std::move(task)).detach(); }
+
+Status GtkApp::post(std::function<void()> work) { return loop_->post(std::move(work)); }
+
+bool GtkApp::on_event_loop_thread() const { return loop_->on_loop_thread(); }
+
+void GtkApp::report_window_event(const WindowHandle& window, WindowEvent& event) const {
+  if (builder_.window_event_handler()) builder_.window_event_handler()(window, event);
+}
+
+void GtkApp::report_page_load(const WindowHandle& window, const PageLoadEvent& event) const {
+  if (builder_.page_load_handler()) builder_.page_load_handler()(window, event);
+}
+
+void GtkApp::start(RunEventHandler handler) {
+  run_event_handler_ = std::move(handler);
+  for (const WindowConfig& window : config_.windows) {
+    if (Result<WindowHandle> built = build_web_window(*this, window); !built) {
+      return fail("window `" + window.label + "`: " + built.error());
+    }
+  }
+  if (!builder_.setup_step()) return;
+  if (Status setup = builder_.setup_step()(shared_from_this()); !setup) fail(setup.error());
+}
+
+void GtkApp::fail(std::string error) {
+  failure_ = std::move(error);
+  loop_->quit();
+}
+
+Result<int> GtkApp::finish() {
+  for (const auto& window : windows_.all()) {
+    if (GtkWindow* widget = window->gtk_window(); widget != nullptr) gtk_widget_destroy(GTK_WIDGET(widget));
+  }
+  tray_icons_.clear();
+  replies_->clear();
+  instance_.reset();
+  if (failure_) return Error{*failure_};
+  return exit_code_;
+}
+
+void GtkApp::release_instance() { instance_.reset(); }
+
+}  // namespace shell::gtk

@@ -1,0 +1,94 @@
+// The page API of the desktop shell, defined in every page before its own
+// scripts run. Each call goes to the native side as one message and comes back
+// as a promise; events and download progress come back as dispatch calls.
+(() => {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, '__VORNTIDE__')) return;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorntide;
+  if (!channel) return;
+
+  const messageOf = (error) => (error instanceof Error ? error.message : String(error));
+  const send = (message) =>
+    channel.postMessage(message).catch((error) => {
+      throw messageOf(error);
+    });
+  const operate = (operation, args = {}) => send({ operation, args });
+
+  const listeners = new Map();
+  let nextListener = 1;
+  const progressHandlers = new Map();
+  let nextProgress = 1;
+
+  const listen = (event, handler) =>
+    operate('event:listen', { event }).then(() => {
+      const id = nextListener++;
+      listeners.set(id, { event, handler });
+      return () => operate('event:unlisten', { event }).then(() => {
+        listeners.delete(id);
+      });
+    });
+
+  const dispatch = (event, payload) => {
+    for (const listener of [...listeners.values()]) {
+      if (listener.event !== event) continue;
+      try {
+        listener.handler(payload);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+
+  const progress = (id, message) => {
+    const handler = progressHandlers.get(id);
+    if (handler) handler(message);
+  };
+
+  const downloadAndInstall = (updateId) => (onEvent) => {
+    const id = nextProgress++;
+    progressHandlers.set(id, typeof onEvent === 'function' ? onEvent : () => {});
+    return operate('updater:download-and-install', { update: updateId, progress: id });
+  };
+
+  const check = () =>
+    operate('updater:check').then((found) =>
+      found && found.update
+        ? {
+            version: found.update.version,
+            body: found.update.body ?? null,
+            date: found.update.date ?? null,
+            downloadAndInstall: downloadAndInstall(found.id),
+          }
+        : null,
+    );
+
+  const api = {
+    invoke: (command, args = {}) => send({ command, args }),
+    window: {
+      hide: () => operate('window:hide'),
+      minimize: () => operate('window:minimize'),
+      toggleMaximize: () => operate('window:toggle-maximize'),
+      isMaximized: () => operate('window:is-maximized'),
+      close: () => operate('window:close'),
+      startDragging: () => operate('window:start-dragging'),
+      dragToggleMaximize: () => operate('window:internal-toggle-maximize'),
+    },
+    event: { listen },
+    app: {
+      getVersion: () => operate('app:version'),
+      getName: () => operate('app:name'),
+    },
+    opener: { openUrl: (url) => operate('opener:open-url', { url }) },
+    process: {
+      exit: (code = 0) => operate('process:exit', { code }),
+      relaunch: () => operate('process:restart'),
+    },
+    updater: { check },
+  };
+  Object.defineProperty(api, '__dispatch', { value: dispatch });
+  Object.defineProperty(api, '__progress', { value: progress });
+  for (const part of Object.values(api)) {
+    if (typeof part === 'object') Object.freeze(part);
+  }
+  Object.defineProperty(window, '__VORNTIDE__', { value: Object.freeze(api), enumerable: false });
+})();

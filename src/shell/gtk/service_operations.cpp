@@ -1,0 +1,107 @@
+// The page API's link opener, process and updater services; each is served
+// only when the program registered it.
+#include <fmt/format.h>
+#include <gio/gio.h>
+
+#include "platform/relaunch.h"
+#include "shell/gtk/page_call.h"
+#include "shell/gtk/page_events.h"
+#include "shell/permissions.h"
+#include "shell/services/page_grant_check.h"
+
+namespace shell::gtk {
+namespace {
+
+namespace names = shell::permissions;
+
+std::optional<std::string> string_arg(const PageCall& call, const char* name) {
+  const auto found = call.args.find(name);
+  if (found == call.args.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::optional<std::uint64_t> number_arg(const PageCall& call, const char* name) {
+  const auto found = call.args.find(name);
+  if (found == call.args.end() || !found->is_number_unsigned()) return std::nullopt;
+  return found->get<std::uint64_t>();
+}
+
+void open_url(const PageCall& call) {
+  if (!call.app.builder().has_link_opener()) return call.answer(Error{"the link opener is not available"});
+  const std::optional<std::string> url = string_arg(call, "url");
+  if (!url) return call.answer(Error{"a URL is required"});
+  if (!services::link_in_scope(call.app.config().grant, *url)) {
+    return call.answer(Error{fmt::format("the link opener may not open {}", *url)});
+  }
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url->c_str(), nullptr, &error)) {
+    const std::string message = fmt::format("cannot open {}: {}", *url, error->message);
+    g_error_free(error);
+    return call.answer(Error{message});
+  }
+  call.answer(Json(nullptr));
+}
+
+void exit_process(const PageCall& call) {
+  if (!call.app.builder().has_process()) return call.answer(Error{"the process service is not available"});
+  const auto code = call.args.find("code");
+  if (code != call.args.end() && !code->is_number_integer()) return call.answer(Error{"the exit code must be an integer"});
+  call.answer(Json(nullptr));
+  call.app.request_exit(code == call.args.end() ? 0 : code->get<int>());
+}
+
+// The new process must find no running instance, so the claim ends first.
+void restart(const PageCall& call) {
+  if (!call.app.builder().has_process()) return call.answer(Error{"the process service is not available"});
+  call.app.release_instance();
+  if (const std::optional<std::string> error = platform::relaunch_self(); error) {
+    return call.answer(Error{fmt::format("cannot restart: {}", *error)});
+  }
+  call.answer(Json(nullptr));
+  call.app.request_exit(0);
+}
+
+void check_update(const PageCall& call) {
+  services::UpdaterService* updater = call.app.updater();
+  if (updater == nullptr) return call.answer(Error{"the updater is not available"});
+  call.app.spawn_async([app = call.app.shared_from_this(), updater, responder = call.responder("update check ended without an answer")]() mutable {
+    Result<services::UpdateCheck> found = updater->check();
+    if (!found) return responder.reject(found.error());
+    responder.resolve(Json{{"update", found->update},
+                           {"id", found->update_id ? Json(*found->update_id) : Json(nullptr)}});
+  });
+}
+
+// Progress goes to the calling page; after a successful install the program
+// answers the page and ends with exit code 0.
+void download_and_install(const PageCall& call) {
+  services::UpdaterService* updater = call.app.updater();
+  if (updater == nullptr) return call.answer(Error{"the updater is not available"});
+  const std::optional<std::uint64_t> update = number_arg(call, "update");
+  const std::optional<std::uint64_t> progress = number_arg(call, "progress");
+  if (!update || !progress) return call.answer(Error{"an update and a progress handler are required"});
+  call.app.spawn_async([app = call.app.shared_from_this(), window = call.window.shared_from_this(), updater,
+                        update = *update, progress = *progress,
+                        responder = call.responder("update install ended without an answer")]() mutable {
+    const auto report = [&](const Json& message) { static_cast<void>(window->eval(progress_script(progress, message))); };
+    const auto installed = [&] {
+      responder.resolve(Json(nullptr));
+      app->request_exit(0);
+    };
+    if (Status status = updater->download_and_install(update, report, installed); !status) {
+      responder.reject(status.error());
+    }
+  });
+}
+
+}  // namespace
+
+void add_service_operations(OperationTable& table) {
+  table.emplace(names::kOpenerOpenUrl, open_url);
+  table.emplace(names::kProcessExit, exit_process);
+  table.emplace(names::kProcessRestart, restart);
+  table.emplace(names::kUpdaterCheck, check_update);
+  table.emplace(names::kUpdaterDownloadAndInstall, download_and_install);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,102 @@
+#pragma once
+// A window of the GTK backend: a GtkWindow holding one WebKitWebView. Every
+// Window operation may be called from any thread and is carried out on the
+// loop thread; the page-only operations run there already.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/app.h"
+#include "shell/window.h"
+
+namespace shell::gtk {
+
+class GtkApp;
+
+// Where the latest press of a mouse button in the page happened, for a move drag.
+struct ButtonPress {
+  guint button = 0;
+  gint root_x = 0;
+  gint root_y = 0;
+  guint32 time = 0;
+};
+
+class WebWindow final : public Window, public std::enable_shared_from_this<WebWindow> {
+ public:
+  WebWindow(std::string label, std::weak_ptr<GtkApp> app);
+
+  // Loop thread: the widgets, attached once by the window builder and
+  // detached when the window is destroyed.
+  void attach(GtkWindow* window, WebKitWebView* view);
+  void detach();
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+  std::shared_ptr<GtkApp> app() const { return app_.lock(); }
+
+  std::string label() const override { return label_; }
+  Status show() override;
+  Status hide() override;
+  Status unminimize() override;
+  Status set_focus() override;
+  Result<bool> is_visible() override;
+  Result<bool> is_always_on_top() override;
+  Status set_always_on_top(bool on_top) override;
+  Status set_skip_taskbar(bool skip) override;
+  Status destroy() override;
+  std::optional<NativeWindowHandle> native_handle() override;
+  Result<PhysicalSize> outer_size() override;
+  Result<PhysicalPosition> outer_position() override;
+  Result<double> scale_factor() override;
+  Result<std::optional<Monitor>> current_monitor() override;
+  Status set_size(LogicalSize size) override;
+  Status set_position(PhysicalPosition position) override;
+  Status eval(std::string_view script) override;
+
+  // Loop thread.
+  void keep_above(bool on_top);
+  // Loop thread: what only the window's own page asks for.
+  void minimize();
+  void toggle_maximize();
+  bool is_maximized() const;
+  // A close request: the program's window-event handler may keep the window;
+  // otherwise it is destroyed.
+  void request_close();
+  void start_dragging();
+  void note_button_press(const ButtonPress& press) { last_press_ = press; }
+  // Remembers the window's latest geometry (logical pixels); whether its size
+  // and whether its position changed.
+  struct GeometryChange {
+    bool resized;
+    bool moved;
+  };
+  GeometryChange note_geometry(const GdkRectangle& geometry);
+  // Runs `script` in the page without waiting.
+  void run_script(std::string_view script);
+
+ private:
+  struct Done {};
+  template <typename T>
+  Result<T> on_loop(std::function<Result<T>(WebWindow&)> operation);
+  Status act(std::function<void(WebWindow&)> action);
+  // Posts `action` without waiting for it.
+  Status post(std::function<void(WebWindow&)> action);
+  std::string destroyed_message() const;
+
+  const std::string label_;
+  const std::weak_ptr<GtkApp> app_;
+  std::atomic<bool> destroyed_{false};
+  // Loop thread only.
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool always_on_top_ = false;
+  ButtonPress last_press_;
+  std::optional<GdkRectangle> geometry_;
+};
+
+}  // namespace shell::gtk

@@ -1,0 +1,131 @@
+// Pages calling the real backend through the page API: commands, events,
+// the page grant, the content security policy, and the services.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "shell/permissions.h"
+#include "test_shell.h"
+
+namespace gtk_test {
+namespace {
+
+using Json = nlohmann::json;
+using ::testing::HasSubstr;
+
+Json resolved(const Json& value) { return Json{{"ok", true}, {"value", value}}; }
+Json rejected(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
+
+TEST(GtkPageApi, CommandsAnswerRejectAndReportUnknownOrDroppedCalls) {
+  TestShell shell({page_window("main", "commands.html")});
+  shell.commands["echo"] = [](shell::Invocation& call) { call.responder.resolve(call.args); };
+  shell.commands["fail"] = [](shell::Invocation& call) { call.responder.reject("it failed"); };
+  shell.commands["late"] = [](shell::Invocation& call) {
+    std::thread([responder = std::move(call.responder), on_loop = call.app->on_event_loop_thread()]() mutable {
+      responder.resolve(shell::Json{{"from_loop_thread", on_loop}});
+    }).detach();
+  };
+  shell.commands["dropped"] = [](shell::Invocation&) {};
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  const Json report = shell.report_of("main");
+  EXPECT_EQ(report["echo"], resolved(Json{{"value", 42}, {"text", "ü"}}));
+  EXPECT_EQ(report["fail"], rejected("it failed"));
+  EXPECT_EQ(report["missing"], rejected("command missing not found"));
+  EXPECT_EQ(report["late"], resolved(Json{{"from_loop_thread", true}}));
+  EXPECT_EQ(report["dropped"], rejected("command dropped gave no answer"));
+  EXPECT_EQ(report["noArgs"], resolved(Json::object()));
+}
+
+TEST(GtkPageApi, PageLoadsAreReportedWithStartAndFinish) {
+  TestShell shell({page_window("main", "commands.html")});
+  shell.commands["echo"] = [](shell::Invocation& call) { call.responder.resolve(nullptr); };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  std::vector<std::pair<shell::PageLoadStage, std::string>> loads;
+  for (const PageLoad& load : shell.page_loads()) {
+    EXPECT_EQ(load.label, "main");
+    loads.emplace_back(load.stage, load.url);
+  }
+  ASSERT_GE(loads.size(), 2u);
+  EXPECT_EQ(loads[0], std::make_pair(shell::PageLoadStage::Started, std::string("vorntide://localhost/commands.html")));
+  EXPECT_EQ(loads[1], std::make_pair(shell::PageLoadStage::Finished, std::string("vorntide://localhost/commands.html")));
+}
+
+TEST(GtkPageApi, EventsArriveInEmitOrderUntilUnlistened) {
+  TestShell shell({page_window("main", "events.html")});
+  shell.commands["start_ticks"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    std::thread([app = call.app] {
+      for (int tick = 0; tick < 20; ++tick) EXPECT_TRUE(app->emit("tick", tick).ok());
+      EXPECT_TRUE(app->emit("done", nullptr).ok());
+    }).detach();
+  };
+  shell.commands["after_unlisten"] = [](shell::Invocation& call) {
+    EXPECT_TRUE(call.app->emit("tick", 99).ok());
+    EXPECT_TRUE(call.app->emit("final", nullptr).ok());
+    call.responder.resolve(nullptr);
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  Json expected = Json::array();
+  for (int tick = 0; tick < 20; ++tick) expected.push_back(tick);
+  EXPECT_EQ(shell.report_of("main")["ticks"], expected);
+}
+
+TEST(GtkPageApi, GrantAllowsHideToTheTrayMenuOnlyAndRefusesUngrantedOperations) {
+  shell::WindowConfig tray = page_window("tray-menu", "grant.html?v=2");
+  tray.visible = false;
+  TestShell shell({page_window("main", "grant.html"), tray, page_window("other", "grant.html")});
+  shell.builder.link_opener();
+  shell.end_after_reports(3);
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  const Json main = shell.report_of("main");
+  EXPECT_EQ(main["version"], resolved("1.2.3"));
+  EXPECT_EQ(main["name"], resolved("VorntideTest"));
+  EXPECT_EQ(main["isMaximized"], resolved(false));
+  EXPECT_EQ(main["hide"], rejected("window:hide is not allowed for this page in window `main`"));
+  EXPECT_EQ(main["openUrl"], rejected("opener:open-url is not allowed for this page in window `main`"));
+
+  const Json tray_menu = shell.report_of("tray-menu");
+  EXPECT_EQ(tray_menu["version"], resolved("1.2.3"));
+  EXPECT_EQ(tray_menu["hide"], resolved(nullptr));
+
+  const Json other = shell.report_of("other");
+  EXPECT_EQ(other["version"], rejected("app:version is not allowed for this page in window `other`"));
+}
+
+TEST(GtkPageApi, PolicyBlocksInlineScriptAndEval) {
+  TestShell shell({page_window("main", "csp.html")});
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main"), (Json{{"inlineRan", false}, {"evalRan", false}}));
+}
+
+TEST(GtkPageApi, ServicesAreServedOnlyWhenRegisteredAndWithinScope) {
+  TestShell shell({page_window("main", "services.html")});
+  shell.builder.link_opener().updater();
+  for (std::string_view operation : {shell::permissions::kOpenerOpenUrl, shell::permissions::kUpdaterCheck,
+                                     shell::permissions::kProcessRestart}) {
+    shell.config.grant.operations.emplace_back(operation);
+  }
+  shell.config.updater.endpoints = {"https://127.0.0.1:9/latest.json"};
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  const Json report = shell.report_of("main");
+  EXPECT_FALSE(report["check"]["ok"]);
+  EXPECT_FALSE(report["check"]["error"].get<std::string>().empty());
+  EXPECT_EQ(report["openFile"], rejected("the link opener may not open file:///etc/passwd"));
+  EXPECT_EQ(report["restart"], rejected("the process service is not available"));
+}
+
+}  // namespace
+}  // namespace gtk_test

@@ -1,0 +1,1 @@
+// Nothing: a page for window tests.

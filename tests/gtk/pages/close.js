@@ -1,0 +1,2 @@
+// Asks for its window to be closed.
+window.__VORNTIDE__.window.close();

@@ -1,0 +1,147 @@
+#include "test_shell.h"
+
+#include <chrono>
+#include <thread>
+
+#include "shell/gtk/backend.h"
+#include "shell/permissions.h"
+#include "test_pages.h"
+
+namespace gtk_test {
+namespace {
+
+namespace names = shell::permissions;
+
+constexpr std::chrono::seconds kRunLimit{30};
+
+shell::PageGrant test_grant() {
+  shell::PageGrant grant;
+  grant.windows = {"main", "tray-menu"};
+  for (std::string_view operation :
+       {names::kAppVersion, names::kAppName, names::kEventListen, names::kEventUnlisten, names::kWindowIsMaximized,
+        names::kWindowMinimize, names::kWindowToggleMaximize, names::kWindowInternalToggleMaximize, names::kWindowClose,
+        names::kWindowStartDragging}) {
+    grant.operations.emplace_back(operation);
+  }
+  grant.window_operations["tray-menu"] = {std::string(names::kWindowHide)};
+  grant.link_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
+  return grant;
+}
+
+}  // namespace
+
+shell::WindowConfig page_window(std::string label, std::string url) {
+  shell::WindowConfig window;
+  window.label = std::move(label);
+  window.url = std::move(url);
+  window.title = window.label;
+  window.inner_size = {400, 300};
+  return window;
+}
+
+shell::AppConfig test_config(std::vector<shell::WindowConfig> windows) {
+  shell::AppConfig config;
+  config.product_name = "VorntideTest";
+  config.main_binary_name = "vorntide-test";
+  config.version = "1.2.3";
+  config.identifier = "com.vorntide.gtktest";
+  config.windows = std::move(windows);
+  config.content_security_policy =
+      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+      "connect-src 'self' ipc: http://ipc.localhost; font-src 'self' data:; object-src 'none'; base-uri 'self'";
+  config.grant = test_grant();
+  config.pages = test_page_files();
+  return config;
+}
+
+TestShell::TestShell(std::vector<shell::WindowConfig> windows) : config(test_config(std::move(windows))) {
+  builder.on_page_load([this](const shell::WindowHandle& window, const shell::PageLoadEvent& event) {
+    std::lock_guard lock(mutex_);
+    page_loads_.push_back({window->label(), event.stage, event.url});
+  });
+}
+
+bool TestShell::handle(shell::Invocation& invocation) {
+  if (invocation.command != "report") {
+    const auto command = commands.find(invocation.command);
+    if (command == commands.end()) return false;
+    command->second(invocation);
+    return true;
+  }
+  bool complete = false;
+  {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({invocation.window->label(), invocation.args.value("value", shell::Json())});
+    complete = reports_.size() == expected_reports_;
+  }
+  invocation.responder.resolve(nullptr);
+  if (complete) invocation.app->request_exit(0);
+  return true;
+}
+
+shell::Result<int> TestShell::run() {
+  builder.invoke_handler([this](shell::Invocation& invocation) { return handle(invocation); });
+  auto built = shell::gtk::backend()(builder, config);
+  if (!built) return shell::Error{built.error()};
+  std::unique_ptr<shell::RunnableApp> runnable = std::move(built).value();
+  {
+    std::lock_guard lock(mutex_);
+    app_ = runnable->handle();
+    running_ = true;
+  }
+  std::thread guard([this, app = runnable->handle()] {
+    std::unique_lock lock(mutex_);
+    if (!ended_.wait_for(lock, kRunLimit, [this] { return !running_; })) app->request_exit(kTimedOut);
+  });
+  shell::Result<int> result = runnable->run([this](const shell::RunEvent& event) {
+    std::lock_guard lock(mutex_);
+    run_events_.push_back(event);
+  });
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    app_ = nullptr;
+  }
+  ended_.notify_all();
+  guard.join();
+  return result;
+}
+
+std::vector<Report> TestShell::reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+nlohmann::json TestShell::report_of(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  for (const Report& report : reports_) {
+    if (report.label == label) return nlohmann::json::parse(report.value.dump());
+  }
+  return nullptr;
+}
+
+std::vector<PageLoad> TestShell::page_loads() const {
+  std::lock_guard lock(mutex_);
+  return page_loads_;
+}
+
+std::vector<shell::RunEvent> TestShell::run_events() const {
+  std::lock_guard lock(mutex_);
+  return run_events_;
+}
+
+shell::AppHandle TestShell::app() const {
+  std::lock_guard lock(mutex_);
+  return app_;
+}
+
+bool eventually(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace gtk_test

@@ -1,0 +1,80 @@
+#pragma once
+// Runs the real GTK backend with the test pages: a configuration with a page
+// grant, commands the pages call, and the pages' reports ("report" command).
+// Each run ends when the expected reports are in, or after 30 seconds with
+// exit code 124.
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/builder.h"
+
+namespace gtk_test {
+
+inline constexpr int kTimedOut = 124;
+
+// A visible page window with label `label` showing `url`.
+shell::WindowConfig page_window(std::string label, std::string url);
+
+// The test application: identifier com.vorntide.gtktest, version "1.2.3",
+// a policy like the program's, and a grant for `main` and `tray-menu`
+// (window:hide for `tray-menu` only) without the link opener.
+shell::AppConfig test_config(std::vector<shell::WindowConfig> windows);
+
+struct PageLoad {
+  std::string label;
+  shell::PageLoadStage stage;
+  std::string url;
+};
+
+struct Report {
+  std::string label;
+  shell::Json value;
+};
+
+class TestShell {
+ public:
+  using Command = std::function<void(shell::Invocation&)>;
+
+  explicit TestShell(std::vector<shell::WindowConfig> windows);
+
+  shell::Builder builder;
+  shell::AppConfig config;
+  std::map<std::string, Command> commands;
+
+  // Ends the run with code 0 once `count` reports have come.
+  void end_after_reports(std::size_t count) { expected_reports_ = count; }
+
+  // Builds and runs the application on this thread.
+  shell::Result<int> run();
+
+  std::vector<Report> reports() const;
+  // The value of the report from window `label` (null when none came), with
+  // its keys in any order.
+  nlohmann::json report_of(const std::string& label) const;
+  std::vector<PageLoad> page_loads() const;
+  std::vector<shell::RunEvent> run_events() const;
+  // The application while it runs.
+  shell::AppHandle app() const;
+
+ private:
+  bool handle(shell::Invocation& invocation);
+
+  std::size_t expected_reports_ = 1;
+  mutable std::mutex mutex_;
+  std::condition_variable ended_;
+  bool running_ = false;                  // guarded by mutex_
+  shell::AppHandle app_;                  // guarded by mutex_
+  std::vector<Report> reports_;           // guarded by mutex_
+  std::vector<PageLoad> page_loads_;      // guarded by mutex_
+  std::vector<shell::RunEvent> run_events_;  // guarded by mutex_
+};
+
+// Polls `done` every 20 ms for up to 10 s.
+bool eventually(const std::function<bool()>& done);
+
+}  // namespace gtk_test

@@ -1,0 +1,169 @@
+// Windows and the run of the real backend: close requests, the operations the
+// tray menu uses, size events to the page, and the orderly exit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "test_shell.h"
+
+namespace gtk_test {
+namespace {
+
+using Json = nlohmann::json;
+
+// Runs `check` on a thread of its own once the setup step is reached, then ends the run.
+void check_after_setup(TestShell& shell, std::function<void(const shell::AppHandle&)> check) {
+  shell.builder.setup([check = std::move(check)](const shell::AppHandle& app) -> shell::Status {
+    std::thread([app, check] {
+      check(app);
+      app->request_exit(0);
+    }).detach();
+    return {};
+  });
+}
+
+TEST(GtkWindow, CloseVetoedByTheHandlerKeepsTheWindowHiddenOtherwiseItIsDestroyed) {
+  TestShell shell({page_window("main", "close.html"), page_window("tray-menu", "close.html")});
+  std::vector<std::pair<std::string, shell::WindowEventKind>> events;
+  shell.builder.on_window_event([&events](const shell::WindowHandle& window, shell::WindowEvent& event) {
+    if (event.kind() == shell::WindowEventKind::CloseRequested || event.kind() == shell::WindowEventKind::Destroyed) {
+      events.emplace_back(window->label(), event.kind());
+    }
+    if (event.kind() == shell::WindowEventKind::CloseRequested && window->label() == "main") {
+      event.prevent_close();
+      EXPECT_TRUE(window->hide().ok());
+    }
+  });
+  check_after_setup(shell, [](const shell::AppHandle& app) {
+    EXPECT_TRUE(eventually([&] { return app->get_window("tray-menu") == nullptr; }));
+    const shell::WindowHandle main = app->get_window("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(eventually([&] { return main->is_visible().ok() && !main->is_visible().value(); }));
+  });
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  using Kind = shell::WindowEventKind;
+  EXPECT_THAT(events, ::testing::IsSupersetOf({std::make_pair(std::string("main"), Kind::CloseRequested),
+                                               std::make_pair(std::string("tray-menu"), Kind::CloseRequested),
+                                               std::make_pair(std::string("tray-menu"), Kind::Destroyed)}));
+}
+
+shell::WindowConfig tray_menu_window() {
+  shell::WindowConfig window = page_window("tray-menu", "blank.html");
+  window.inner_size = {210, 108};
+  window.resizable = false;
+  window.visible = false;
+  window.transparent = true;
+  window.decorations = false;
+  window.shadow = false;
+  window.always_on_top = true;
+  window.skip_taskbar = true;
+  window.focused = false;
+  return window;
+}
+
+TEST(GtkWindow, TrayMenuOperationsRoundTripFromAnotherThread) {
+  TestShell shell({});
+  check_after_setup(shell, [](const shell::AppHandle& app) {
+    ASSERT_FALSE(app->on_event_loop_thread());
+    shell::Result<shell::WindowHandle> built = app->build_window(tray_menu_window());
+    ASSERT_TRUE(built.ok()) << built.error();
+    const shell::WindowHandle window = built.value();
+    EXPECT_EQ(app->get_window("tray-menu"), window);
+    EXPECT_FALSE(app->build_window(tray_menu_window()).ok()) << "labels are unique";
+
+    EXPECT_EQ(window->is_visible().value(), false);
+    EXPECT_EQ(window->is_always_on_top().value(), true);
+    EXPECT_EQ(window->scale_factor().value(), 1.0);
+    EXPECT_EQ(window->outer_size().value(), (shell::PhysicalSize{210, 108}));
+    const auto monitor = window->current_monitor();
+    ASSERT_TRUE(monitor.ok() && monitor.value().has_value());
+    EXPECT_EQ(*monitor.value(), (shell::Monitor{{0, 0}, {1280, 1024}, 1.0}));
+    const auto cursor = app->cursor_position();
+    ASSERT_TRUE(cursor.ok()) << cursor.error();
+    EXPECT_TRUE(cursor->x >= 0 && cursor->x <= 1280 && cursor->y >= 0 && cursor->y <= 1024);
+
+    EXPECT_TRUE(window->set_position({100, 200}).ok());
+    EXPECT_TRUE(window->show().ok());
+    EXPECT_TRUE(window->set_focus().ok());
+    EXPECT_EQ(window->is_visible().value(), true);
+    EXPECT_TRUE(window->native_handle().has_value());
+    EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{100, 200}; }))
+        << window->outer_position()->x << "," << window->outer_position()->y;
+
+    EXPECT_TRUE(window->set_size({300, 150}).ok());
+    EXPECT_TRUE(eventually([&] { return window->outer_size().value() == shell::PhysicalSize{300, 150}; }))
+        << window->outer_size()->width << "x" << window->outer_size()->height;
+    EXPECT_TRUE(window->set_always_on_top(false).ok());
+    EXPECT_EQ(window->is_always_on_top().value(), false);
+    EXPECT_TRUE(window->set_skip_taskbar(false).ok());
+    EXPECT_TRUE(window->unminimize().ok());
+    EXPECT_TRUE(window->eval("document.title = 'x';").ok());
+    EXPECT_TRUE(window->hide().ok());
+    EXPECT_EQ(window->is_visible().value(), false);
+
+    EXPECT_TRUE(window->destroy().ok());
+    EXPECT_TRUE(eventually([&] { return app->get_window("tray-menu") == nullptr; }));
+    EXPECT_FALSE(window->show().ok()) << "a destroyed window refuses operations";
+    EXPECT_FALSE(window->outer_size().ok());
+  });
+
+  ASSERT_EQ(shell.run().value(), 0);
+}
+
+TEST(GtkWindow, PageHearsItsWindowsNewSize) {
+  TestShell shell({page_window("main", "resize.html")});
+  shell.commands["resize_me"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    std::thread([window = call.window] { EXPECT_TRUE(window->set_size({640, 480}).ok()); }).detach();
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main")["size"], (Json{{"width", 640}, {"height", 480}}));
+}
+
+TEST(GtkRun, RequestedExitReportsRunEventsAndReturnsTheCode) {
+  TestShell shell({page_window("main", "blank.html")});
+  std::atomic<int> setups = 0;
+  shell.builder.setup([&setups](const shell::AppHandle& app) -> shell::Status {
+    ++setups;
+    EXPECT_NE(app->get_window("main"), nullptr) << "configured windows exist before the setup step";
+    std::thread([app] { app->request_exit(3); }).detach();
+    return {};
+  });
+
+  const shell::Result<int> code = shell.run();
+
+  ASSERT_TRUE(code.ok()) << code.error();
+  EXPECT_EQ(code.value(), 3);
+  EXPECT_EQ(setups.load(), 1);
+  const auto events = shell.run_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, shell::RunEventKind::ExitRequested);
+  EXPECT_EQ(events[0].exit_code, 3);
+  EXPECT_EQ(events[1].kind, shell::RunEventKind::Exit);
+}
+
+TEST(GtkRun, SetupErrorEndsTheRunAndLaterPostsAreRefused) {
+  TestShell shell({page_window("main", "blank.html")});
+  shell::AppHandle app;
+  shell.builder.setup([&app](const shell::AppHandle& handle) -> shell::Status {
+    app = handle;
+    return shell::Error{"no tray"};
+  });
+
+  const shell::Result<int> code = shell.run();
+
+  ASSERT_FALSE(code.ok());
+  EXPECT_EQ(code.error(), "no tray");
+  ASSERT_NE(app, nullptr);
+  EXPECT_FALSE(app->post([] {}).ok());
+  EXPECT_TRUE(shell.run_events().empty());
+}
+
+}  // namespace
+}  // namespace gtk_test
