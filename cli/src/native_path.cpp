@@ -19,6 +19,13 @@ std::size_t find_surrogate(std::string_view bytes, std::size_t from) {
   return std::string_view::npos;
 }
 
+// Without a branch per byte, so that it runs on many bytes at once.
+bool is_ascii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 std::string_view last_component(std::string_view rest, char separator) {
   while (!rest.empty() && rest.back() == separator) rest.remove_suffix(1);
   const std::size_t last = rest.rfind(separator);
@@ -52,6 +59,8 @@ std::string wtf8_text(std::string_view bytes) {
 }
 
 std::string native_text(std::string_view bytes) {
+  // Most names are ASCII, which both forms keep as it is.
+  if (is_ascii(bytes)) return std::string(bytes);
   return kWindowsPaths ? wtf8_text(bytes) : platform::to_valid_utf8(bytes);
 }
 

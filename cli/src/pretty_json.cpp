@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace zov_cli {
 namespace {
@@ -39,6 +40,28 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
   return table;
 }();
 
+// Whether any of the eight bytes of `word` needs an escape: one below 0x20,
+// '"' or '\'. (A byte below n leaves its top bit set in word - n per byte,
+// where the byte itself had it clear; a borrow only starts at such a byte.)
+bool word_needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = 0x8080808080808080;
+  const auto has_below = [](std::uint64_t w, std::uint64_t n) { return (w - kOnes * n) & ~w & kTops; };
+  return (has_below(word, 0x20) | has_below(word ^ (kOnes * '"'), 1) | has_below(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
+// The length of the start of `text` that needs no escape, eight bytes at a
+// time and at least up to the first byte that does.
+std::size_t plain_run(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word_needs_escape(word)) break;
+  }
+  while (i < text.size() && !kNeedsEscape[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
 }  // namespace
 
 void PrettyJson::member(std::string_view name, std::string_view text) {
@@ -54,25 +77,23 @@ void PrettyJson::member(std::string_view name, std::uint64_t number) {
 }
 
 void PrettyJson::open(char bracket) {
-  if (depth_ != 0) next_item();
+  // A container at the top starts no line; one inside has an indent.
+  if (line_start_.size() > 1) next_item();
   out_.push_back(bracket);
-  ++depth_;
+  line_start_.append(kIndent, ' ');
   empty_ = true;
 }
 
 void PrettyJson::open(std::string_view name, char bracket) {
   key(name);
   out_.push_back(bracket);
-  ++depth_;
+  line_start_.append(kIndent, ' ');
   empty_ = true;
 }
 
 void PrettyJson::close(char bracket) {
-  --depth_;
-  if (!empty_) {
-    out_.push_back('\n');
-    out_.append(depth_ * kIndent, ' ');
-  }
+  line_start_.resize(line_start_.size() - kIndent);
+  if (!empty_) out_.append(line_start_);
   out_.push_back(bracket);
   // The enclosing container now holds this one.
   empty_ = false;
@@ -80,8 +101,7 @@ void PrettyJson::close(char bracket) {
 
 void PrettyJson::next_item() {
   if (!empty_) out_.push_back(',');
-  out_.push_back('\n');
-  out_.append(depth_ * kIndent, ' ');
+  out_.append(line_start_);
   empty_ = false;
 }
 
@@ -94,12 +114,12 @@ void PrettyJson::key(std::string_view name) {
 void PrettyJson::string(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out_.push_back('"');
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!kNeedsEscape[static_cast<unsigned char>(c)]) continue;
-    out_.append(text.substr(begin, i - begin));
-    begin = i + 1;
+  for (;;) {
+    const std::size_t plain = plain_run(text);
+    out_.append(text.substr(0, plain));
+    if (plain == text.size()) break;
+    const char c = text[plain];
+    text.remove_prefix(plain + 1);
     out_.push_back('\\');
     if (const char escape = short_escape(c)) {
       out_.push_back(escape);
@@ -110,7 +130,6 @@ void PrettyJson::string(std::string_view text) {
       out_.push_back(kHex[byte & 0xF]);
     }
   }
-  out_.append(text.substr(begin));
   out_.push_back('"');
 }
 

@@ -37,7 +37,7 @@ class PrettyJson {
   void string(std::string_view text);
 
   std::string& out_;
-  std::size_t depth_ = 0;
+  std::string line_start_ = "\n";  // a line feed and the indent of the innermost container's items
   bool empty_ = true;  // nothing written yet in the innermost open container
 };
 

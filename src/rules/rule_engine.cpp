@@ -74,6 +74,9 @@ class Subjects {
   Subject& for_pattern(const CompiledPattern& pattern) {
     return pattern.has_placeholder && with_placeholder_ ? *with_placeholder_ : plain_;
   }
+  Subject& plain() { return plain_; }
+  // The "?:" form, for paths with a drive letter.
+  Subject* with_drive() { return with_placeholder_ ? &*with_placeholder_ : nullptr; }
 
  private:
   Subject plain_;
@@ -115,21 +118,31 @@ const std::vector<CompiledPattern>& builtin_patterns() {
   return patterns;
 }
 
-struct Best {
-  const Rule* rule = nullptr;
-  std::string_view source;
-  std::size_t score = 0;
+// The winner so far: the highest score, the lowest rank among equals.
+class Best {
+ public:
+  bool could_take(std::size_t rank, std::size_t score) const {
+    return !rank_ || score > score_ || (score == score_ && rank < *rank_);
+  }
+  void take(std::size_t rank, std::size_t score) {
+    rank_ = rank;
+    score_ = score;
+  }
+  std::optional<std::size_t> rank() const { return rank_; }
+
+ private:
+  std::optional<std::size_t> rank_;
+  std::size_t score_ = 0;
 };
 
-void consider(const std::vector<Rule>& rules, const std::vector<CompiledPattern>& patterns, std::string_view source,
-              Subjects& subjects, Best& best) {
-  const std::size_t count = rules.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const CompiledPattern& pattern = patterns[i];
-    const std::size_t score = pattern.normal.size();
-    if ((best.rule && score <= best.score) || !matches(pattern, subjects.for_pattern(pattern))) continue;
-    best = {&rules[i], source, score};
-  }
+const std::vector<std::size_t>& at_or_empty(const std::vector<std::vector<std::size_t>>& groups, std::size_t key) {
+  static const std::vector<std::size_t> kNone;
+  return key < groups.size() ? groups[key] : kNone;
+}
+
+void add_at(std::vector<std::vector<std::size_t>>& groups, std::size_t key, std::size_t rank) {
+  if (groups.size() <= key) groups.resize(key + 1);
+  groups[key].push_back(rank);
 }
 
 }  // namespace
@@ -151,8 +164,54 @@ CompiledPattern compile_pattern(std::string_view pattern) {
   return compiled;
 }
 
+RuleEngine::RuleEngine() { build_index(); }
+
 RuleEngine::RuleEngine(std::vector<Rule> user_rules) : user_rules_(std::move(user_rules)) {
   for (const Rule& rule : user_rules_) user_patterns_.push_back(compile_pattern(rule.pattern));
+  build_index();
+}
+
+std::size_t RuleEngine::rule_count() const { return user_rules_.size() + BUILTIN_RULES().size(); }
+
+const Rule& RuleEngine::rule_at(std::size_t rank) const {
+  return rank < user_rules_.size() ? user_rules_[rank] : BUILTIN_RULES()[rank - user_rules_.size()];
+}
+
+const CompiledPattern& RuleEngine::pattern_at(std::size_t rank) const {
+  return rank < user_patterns_.size() ? user_patterns_[rank] : builtin_patterns()[rank - user_patterns_.size()];
+}
+
+std::optional<RuleMatch> RuleEngine::match_at(std::size_t rank) const {
+  const Rule& rule = rule_at(rank);
+  const std::string_view source = rank < user_rules_.size() ? kSourceUser : kSourceBuiltin;
+  return RuleMatch{rule.reason, rule.action, rule.pattern, source, rule.state};
+}
+
+// A plain name matches only a last component of its length; a wildcard path
+// only a path with as many separators; a plain path from "?:" only a path
+// with a drive letter, as its second byte must be ":" and such paths are
+// compared in their "?:" form.
+void RuleEngine::build_index() {
+  using Kind = CompiledPattern::Kind;
+  for (std::size_t rank = 0; rank < rule_count(); ++rank) {
+    const CompiledPattern& pattern = pattern_at(rank);
+    switch (pattern.kind) {
+      case Kind::none:
+        break;
+      case Kind::name:
+        add_at(index_.names_by_length, pattern.normal.size(), rank);
+        break;
+      case Kind::path_wildcard:
+        add_at(index_.wildcard_paths_by_separators, pattern.separators, rank);
+        break;
+      case Kind::path:
+        (pattern.has_placeholder ? index_.drive_paths : index_.others).push_back(rank);
+        break;
+      case Kind::name_wildcard:
+        index_.others.push_back(rank);
+        break;
+    }
+  }
 }
 
 RuleEngine RuleEngine::from_exe_dir() {
@@ -176,10 +235,37 @@ RuleEngine RuleEngine::from_file(const std::filesystem::path& file) {
 std::optional<RuleMatch> RuleEngine::evaluate(std::string_view path) const {
   Subjects subjects(path);
   Best best;
-  consider(user_rules_, user_patterns_, kSourceUser, subjects, best);
-  consider(BUILTIN_RULES(), builtin_patterns(), kSourceBuiltin, subjects, best);
-  if (!best.rule) return std::nullopt;
-  return RuleMatch{best.rule->reason, best.rule->action, best.rule->pattern, best.source, best.rule->state};
+  const auto consider = [&](const std::vector<std::size_t>& ranks) {
+    for (const std::size_t rank : ranks) {
+      const CompiledPattern& pattern = pattern_at(rank);
+      const std::size_t score = pattern.normal.size();
+      if (best.could_take(rank, score) && matches(pattern, subjects.for_pattern(pattern))) best.take(rank, score);
+    }
+  };
+  const std::size_t name_length = subjects.plain().name().size();
+  const std::size_t separators = subjects.plain().separators();
+  consider(at_or_empty(index_.names_by_length, name_length));
+  consider(at_or_empty(index_.wildcard_paths_by_separators, separators));
+  // The "?:" form differs in its first byte only; where that was a "\" its
+  // name and separators differ too.
+  if (Subject* drive = subjects.with_drive()) {
+    if (drive->name().size() != name_length) consider(at_or_empty(index_.names_by_length, drive->name().size()));
+    if (drive->separators() != separators) consider(at_or_empty(index_.wildcard_paths_by_separators, drive->separators()));
+    consider(index_.drive_paths);
+  }
+  consider(index_.others);
+  return best.rank() ? match_at(*best.rank()) : std::nullopt;
+}
+
+std::optional<RuleMatch> RuleEngine::evaluate_every_rule(std::string_view path) const {
+  Subjects subjects(path);
+  Best best;
+  for (std::size_t rank = 0; rank < rule_count(); ++rank) {
+    const CompiledPattern& pattern = pattern_at(rank);
+    const std::size_t score = pattern.normal.size();
+    if (best.could_take(rank, score) && matches(pattern, subjects.for_pattern(pattern))) best.take(rank, score);
+  }
+  return best.rank() ? match_at(*best.rank()) : std::nullopt;
 }
 
 }  // namespace rules

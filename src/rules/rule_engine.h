@@ -34,7 +34,7 @@ CompiledPattern compile_pattern(std::string_view pattern);
 class RuleEngine {
  public:
   // An engine with the built-in rules only.
-  RuleEngine() = default;
+  RuleEngine();
   explicit RuleEngine(std::vector<Rule> user_rules);
 
   // Reads "rules.json" beside the running executable; without a readable,
@@ -44,12 +44,31 @@ class RuleEngine {
 
   // The winning rule for a display path (no long-path prefix), if any.
   std::optional<RuleMatch> evaluate(std::string_view path) const;
+  // The same found by trying every rule in turn: the reference for evaluate,
+  // which tries only the rules that the path's shape leaves possible.
+  std::optional<RuleMatch> evaluate_every_rule(std::string_view path) const;
 
   const std::vector<Rule>& user_rules() const { return user_rules_; }
 
  private:
+  // Ranks (user rules first, then the built-in rows, each in written order)
+  // grouped by the one figure of a path that rules most of them out.
+  struct Index {
+    std::vector<std::vector<std::size_t>> names_by_length;
+    std::vector<std::vector<std::size_t>> wildcard_paths_by_separators;
+    std::vector<std::size_t> drive_paths;  // plain paths from "?:", only for paths with a drive letter
+    std::vector<std::size_t> others;
+  };
+
+  std::size_t rule_count() const;
+  const Rule& rule_at(std::size_t rank) const;
+  const CompiledPattern& pattern_at(std::size_t rank) const;
+  std::optional<RuleMatch> match_at(std::size_t rank) const;
+  void build_index();
+
   std::vector<Rule> user_rules_;
   std::vector<CompiledPattern> user_patterns_;
+  Index index_;
 };
 
 }  // namespace rules

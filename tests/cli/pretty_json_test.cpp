@@ -12,11 +12,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Every byte below 0x80 and a few characters beyond, one string each.
+// Every byte below 0x80 and a few characters beyond, one string each; then
+// bytes that need escapes at each place in strings longer than a machine
+// word, and long runs of bytes beside those that do.
 std::vector<std::string> tricky_strings() {
   std::vector<std::string> strings;
   for (int c = 0; c < 0x80; ++c) strings.push_back("x" + std::string(1, static_cast<char>(c)) + "y");
   strings.insert(strings.end(), {"", "\\\\", "\"\"", "ü", "日本語", "\xF0\x9F\x98\x80", "\x7F", "a\tb\nc\r\b\f"});
+  for (const char c : {'\0', '\x01', '\x1F', '"', '\\', '\n'}) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = c;
+      strings.push_back(text);
+    }
+  }
+  for (const char c : {'\x20', '!', '#', '[', ']', '\x7F'}) strings.emplace_back(19, c);
+  strings.push_back("üüüüüüüüü日本語日本語日本語\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
   return strings;
 }
 

@@ -135,6 +135,39 @@ TEST(RuleEngine, ShorterUserRuleLosesToALongerRow) {
   EXPECT_EQ(match->pattern, R"(?:\Windows)");
 }
 
+// Paths of every shape the rule groups split on, against user rules of each
+// kind that tie in length with one another and with built-in rows.
+TEST(RuleEngine, PicksWhatTryingEveryRuleInTurnPicks) {
+  const RuleEngine engine({
+      {"Temp", State::red, "name tie", "x"},
+      {"?:", State::red, "drive name", "x"},
+      {R"(?:\Temp)", State::red, "drive path", "x"},
+      {R"(\:\Temp)", State::red, "odd drive", "x"},
+      {R"(*\cache)", State::green, "wild path", "x"},
+      {R"(?:\*\*)", State::green, "two levels", "x"},
+      {"npm-cach?", State::red, "wild name", "x"},
+      {R"(D:\Data)", State::red, "plain path", "x"},
+      {R"(?:\Users\*\AppData\Local\Microsoft)", State::green, "same as a row", "x"},
+      {"", State::red, "empty", "x"},
+  });
+  const std::vector<std::string> heads = {"C:", "c:", "D:", "\\:", "\xC3\x84:", "?:", "", "/", "\\", " C:"};
+  const std::vector<std::string> tails = {
+      "", "Temp", "TEMP ", "cache", "x/cache", "npm-cache", "npm-cachE", "Data", "Data/x", "Windows", "Windows/Temp",
+      "Windows.old", "Users/ann/AppData/Local/Microsoft", "Users/\xC3\x84/AppData/Local/Microsoft/", "x/y",
+      "thumbcache_\xE2\x84\xAA", "pagefile.sys", "a/b/c/d/e/f/g"};
+  const RuleEngine copy = engine;  // the copy must not lean on the original's storage
+  for (const std::string& head : heads) {
+    for (const std::string& tail : tails) {
+      for (const std::string& path : {head + tail, head + "\\" + tail, head + "/" + tail}) {
+        const auto expected = engine.evaluate_every_rule(path);
+        EXPECT_EQ(engine.evaluate(path), expected) << path;
+        EXPECT_EQ(copy.evaluate(path), expected) << path;
+        EXPECT_EQ(RuleEngine().evaluate(path), RuleEngine().evaluate_every_rule(path)) << path;
+      }
+    }
+  }
+}
+
 class RulesFileTest : public ::testing::Test {
  protected:
   RuleEngine load(const std::string& bytes) {
