@@ -36,7 +36,9 @@ TEST_F(FocusTest, RaisesThroughAMomentOnTopAndGivesBackTheTaskbarEntry) {
   };
   for (const auto& c : cases) {
     auto window = app->add_window("main");
-    if (c.on_top) ASSERT_TRUE(window->set_always_on_top(true));
+    if (c.on_top) {
+      ASSERT_TRUE(window->set_always_on_top(true));
+    }
     window->clear_operations();
     window->set_native(42);
     if (c.query_fails) window->fail("is_always_on_top", "unknown");

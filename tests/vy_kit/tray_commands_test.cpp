@@ -92,7 +92,9 @@ TEST_F(TrayTest, MenuActionsHideTheWindowAndQuitOrOpenTheSettings) {
     EXPECT_EQ(local->exit_requests(), c.exits) << c.action;
     const auto settings = local->payloads_of("open-settings");
     ASSERT_EQ(settings.size(), c.settings_events) << c.action;
-    if (!settings.empty()) EXPECT_TRUE(settings.front().is_null());
+    if (!settings.empty()) {
+      EXPECT_TRUE(settings.front().is_null());
+    }
     EXPECT_EQ(local->events().size(), c.settings_events) << c.action;
     EXPECT_EQ(main->visible(), c.settings_events == 1) << c.action;
   }
