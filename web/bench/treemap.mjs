@@ -1,6 +1,9 @@
 #!/usr/bin/env node
-// Treemap speed in headless Chromium: milliseconds per layout and per frame
-// (hover redraw and pan redraw, pixels flushed) at 1100 × 750 CSS pixels.
+// Treemap speed in headless Chromium at 1100 × 750 CSS pixels, in
+// milliseconds (medians), each beside a reference timed in the same run:
+// layout against the plain layout of tests/helpers (and the first layout of
+// a newly attached listing), a hover redraw, a pan redraw against a drawing
+// made afresh, and a zoom step (always drawn afresh).
 // Run from web/: node bench/treemap.mjs
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,10 +14,15 @@ const opened = await openCanvasPage({ entry, viewport: { width: 1100, height: 75
 try {
   const results = await opened.page.evaluate(() => window.__runBench());
   if (opened.errors.length > 0) throw new Error(opened.errors.join('\n'));
-  const ms = (value) => value.toFixed(1).padStart(8);
-  console.log('case                                   tiles  frames  layout ms  hover frame ms  pan frame ms');
-  for (const { name, tiles, frames, layoutMs, frameMs, panMs } of results) {
-    console.log(`${name.padEnd(38)} ${String(tiles).padStart(5)} ${String(frames).padStart(7)} ${ms(layoutMs)}   ${ms(frameMs)}       ${ms(panMs)}`);
+  const ms = (value) => value.toFixed(1).padStart(7);
+  const ratio = (value, reference) => (value / reference).toFixed(2).padStart(6);
+  console.log('case                                 tiles frames | layout   plain  ratio  first | hover |    pan  fresh  ratio |   zoom');
+  for (const r of results) {
+    console.log(
+      `${r.name.padEnd(36)} ${String(r.tiles).padStart(5)} ${String(r.frames).padStart(6)} |` +
+        `${ms(r.layoutMs)} ${ms(r.referenceMs)} ${ratio(r.layoutMs, r.referenceMs)} ${ms(r.firstLayoutMs)} |` +
+        `${ms(r.frameMs)} |${ms(r.panMs)} ${ms(r.freshMs)} ${ratio(r.panMs, r.freshMs)} |${ms(r.zoomMs)}`,
+    );
   }
 } finally {
   await opened.close();

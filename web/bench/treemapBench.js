@@ -1,23 +1,32 @@
 // Bundled into the canvas test page by bench/treemap.mjs: times layouts and
-// frames of a wide root and of a deep chain of expanded folders.
+// frames of a wide root and of a deep chain of expanded folders, each beside
+// a reference in the same run: the plain layout of tests/helpers for the
+// layout, a drawing made afresh for a pan.
 import { TreemapRenderer } from '../src/renderer/index.js';
 import { deepChainPages, wideRootPage } from '../tests/helpers/listings.js';
+import { referenceLayout } from '../tests/helpers/referenceLayout.js';
 
 const REPEATS = 15;
+const ZOOM_STEP = 1.1;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function timeOf(action) {
-  const times = [];
+function elapsed(action) {
+  const start = performance.now();
+  action();
+  return performance.now() - start;
+}
+
+// Median milliseconds of each action, the actions taking turns.
+function timesOf(...actions) {
+  const times = actions.map(() => []);
   for (let i = 0; i < REPEATS; i += 1) {
-    const start = performance.now();
-    action();
-    times.push(performance.now() - start);
+    actions.forEach((action, at) => times[at].push(elapsed(action)));
   }
-  return median(times);
+  return times.map(median);
 }
 
 // A frame is finished once its pixels can be read back.
@@ -25,29 +34,66 @@ function flush(renderer) {
   renderer.ctx.getImageData(0, 0, 1, 1);
 }
 
-function measure(name, renderer) {
-  const layoutMs = timeOf(() => renderer.layout());
+function measure(name, renderer, listing) {
+  const { width, height } = renderer.area();
+  const [layoutMs, referenceMs] = timesOf(
+    () => renderer.layout(),
+    () => referenceLayout(renderer, width, height),
+  );
+  // A listing attached again is a new one: its rows are sorted afresh.
+  const firstLayoutMs = median(
+    Array.from({ length: REPEATS }, () => {
+      renderer.store.attach(listing);
+      return elapsed(() => renderer.layout());
+    }),
+  );
   renderer.render();
   flush(renderer);
   let hover = 0;
-  const frameMs = timeOf(() => {
+  const [frameMs] = timesOf(() => {
     hover = (hover + 1) % renderer.items.length;
     renderer.hoverId = renderer.items[hover].item.id;
     renderer.schedule(true);
     flush(renderer);
   });
-  const panMs = timeOf(() => {
-    renderer.panBy(3, 2);
-    flush(renderer);
-  });
-  return { name, tiles: renderer.items.length, frames: renderer.bands.length, layoutMs, frameMs, panMs };
+  renderer.hoverId = null;
+  let zoomIn = false;
+  const [panMs, freshMs, zoomMs] = timesOf(
+    () => {
+      renderer.panBy(3, 2);
+      flush(renderer);
+    },
+    () => {
+      renderer.bg.drawnView = null;
+      renderer.schedule(true);
+      flush(renderer);
+    },
+    () => {
+      zoomIn = !zoomIn;
+      renderer.zoomAt(zoomIn ? ZOOM_STEP : 1 / ZOOM_STEP, width / 2, height / 2);
+      flush(renderer);
+    },
+  );
+  return {
+    name,
+    tiles: renderer.items.length,
+    frames: renderer.bands.length,
+    layoutMs,
+    referenceMs,
+    firstLayoutMs,
+    frameMs,
+    panMs,
+    freshMs,
+    zoomMs,
+  };
 }
 
 function wideRoot(canvas) {
   const renderer = new TreemapRenderer(canvas);
+  const listing = wideRootPage({ folders: 1000, files: 50000 });
   renderer.store.reset('D:\\');
-  renderer.store.attach(wideRootPage({ folders: 1000, files: 50000 }));
-  return measure('root: 1,000 folders + 50,000 files', renderer);
+  renderer.store.attach(listing);
+  return measure('root: 1,000 folders + 50,000 files', renderer, listing);
 }
 
 function deepChain(canvas) {
@@ -56,7 +102,7 @@ function deepChain(canvas) {
   renderer.store.reset('D:\\');
   for (const page of pages) renderer.store.attach(page);
   for (const id of chainIds) renderer.expandDir(id);
-  return measure('20 expanded levels, 400 files each', renderer);
+  return measure('20 expanded levels, 400 files each', renderer, pages.at(-1));
 }
 
 window.__runBench = () => {

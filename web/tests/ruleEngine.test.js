@@ -89,6 +89,21 @@ describe('user rules', () => {
     expect(engine.evaluate(path)?.reason ?? null).toBe(reason);
   });
 
+  // Equally long, comparing the path, the name, or either with the drive
+  // placeholder: the earlier rule wins whatever each compares.
+  it.each([
+    [['**ab.log', 'D:\\*.log'], 'D:\\ab.log'],
+    [['D:\\*.log', '**ab.log'], 'D:\\ab.log'],
+    [['D:\\*.log', '?:\\*.log'], 'D:\\ab.log'],
+    [['?:\\*.log', 'D:\\*.log'], 'D:\\ab.log'],
+    [['D:\\x\\a*.log', 'd:\\X\\ab.log'], 'D:\\x\\ab.log'],
+    [['**ab.log', '?:ab.log'], 'D:ab.log'],
+    [['?:ab.log', '**ab.log'], 'D:ab.log'],
+  ])('of %j the first wins for %s', (patterns, path) => {
+    const rules = new RuleEngine(patterns.map((pattern, at) => userRule(pattern, `rule ${at}`)));
+    expect(rules.evaluate(path)?.reason).toBe('rule 0');
+  });
+
   it('loses to a longer built-in row', () => {
     expect(new RuleEngine([userRule('Windows', 'short')]).evaluate('C:\\Windows')?.reason).toBe('rule.reason.systemDir');
   });

@@ -60,6 +60,7 @@ describe('TreeStore', () => {
     expect(node).toMatchObject({ name: 'C:\\', size: 57, loaded: true, timedOut: true, done: false });
     expect(node.children[0]).toEqual({ n: 'slow', d: true, s: 50, idx: 1, files: 3, dirs: 1, timedOut: true, done: false });
     expect(node.children[3]).toEqual({ n: 'a.txt', d: false, s: 7 });
+    expect(node.children.every(Object.isFrozen)).toBe(true);
     expect(store.get(1)).toMatchObject({ pidx: 0, name: 'slow', size: 50, timedOut: true, denied: false, loaded: false });
     expect(store.get(2)).toMatchObject({ pidx: 0, files: 0, dirs: 0, denied: true, done: true });
     expect(store.nodes.size).toBe(3);

@@ -120,9 +120,34 @@ describe('render', () => {
     expect(bufferOps).toEqual([]);
     renderer.panBy(1, 1);
     expect(renderer.bg).toBe(buffer);
-    expect(opsOf(buffer.getContext('2d'), 'fillRect').length).toBeGreaterThan(1);
+    expect(opsOf(buffer.getContext('2d'), 'fillRect').length).toBeGreaterThan(0);
     renderer.invalidateLayout();
     expect(renderer.bg).not.toBe(buffer);
+  });
+
+  it('moves the picture for a pan by whole pixels and draws only the strips it uncovers', () => {
+    const manyTiles = childrenPage(0, 'D:\\', Array.from({ length: 400 }, (_, i) => fileRow(`f${i}`, 1000 + i)));
+    const renderer = rendererWith([manyTiles], { width: 400, height: 300 });
+    const bufferCtx = renderer.bg.getContext('2d');
+    const drawnBy = (action) => {
+      bufferCtx.ops.length = 0;
+      action();
+      return { copies: opsOf(bufferCtx, 'drawImage'), clips: opsOf(bufferCtx, 'rect').slice(0, 2), tiles: opsOf(bufferCtx, 'fillRect').slice(1) };
+    };
+    renderer.zoomAt(2, 0, 0);
+    const moved = drawnBy(() => renderer.panBy(-13, -12));
+    expect(moved.copies.map((op) => op.args)).toEqual([[renderer.bg, -13, -12]]);
+    expect(moved.clips.map((op) => op.args)).toEqual([[387, 0, 13, 300], [0, 288, 400, 12]]);
+    const nearStrips = ([x, y, w, h]) => x + w > 386 || y + h > 287;
+    expect(moved.tiles.length).toBeGreaterThan(0);
+    expect(moved.tiles.length).toBeLessThan(renderer.items.length / 2);
+    for (const tile of moved.tiles) expect(nearStrips(tile.args)).toBe(true);
+    for (const [dx, dy] of [[0.5, 0], [400, 0], [0, -300]]) {
+      const redrawn = drawnBy(() => renderer.panBy(dx, dy));
+      expect(redrawn.copies).toEqual([]);
+    }
+    expect(drawnBy(() => renderer.panBy(1, 0)).tiles.length).toBeLessThan(renderer.items.length / 2);
+    expect(drawnBy(() => renderer.zoomAt(1.5, 10, 10)).copies).toEqual([]);
   });
 
   it('leaves out tiles off the canvas or below 1 px on screen', () => {

@@ -1,7 +1,7 @@
 // The main window's canvas treemap: holds the cached folders, lays them out,
 // draws them and answers hit tests, zoom and pan.
 import { paletteOf } from './colors.js';
-import { drawFrame, drawItem, drawTiles, isDrawn, isOffCanvas, toScreen } from './draw.js';
+import { drawItem, drawPicture, isDrawn, toScreen } from './draw.js';
 import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
 import { RuleEngine } from './ruleEngine.js';
 import { TreeStore, nodeIdOf } from './treeStore.js';
@@ -9,9 +9,50 @@ import { TreeStore, nodeIdOf } from './treeStore.js';
 const REDRAW_INTERVAL_MS = 500;
 const MIN_ZOOM = 0.05;
 const MAX_ZOOM = 20;
+// How far from a whole device pixel a pan may be and still move the picture.
+const SHIFT_TOLERANCE = 1e-6;
 
 function now() {
   return performance.now();
+}
+
+// The move of a drawn picture, in whole device pixels, that shows it in the
+// current view; none when only a new drawing will do (other zoom or pixel
+// ratio, a canvas edge inside a pixel, a fractional or too large move).
+function pictureShift(drawn, view, canvas, area) {
+  const { ratio } = view;
+  if (drawn.zoom !== view.zoom || drawn.ratio !== ratio) return null;
+  if (area.width * ratio !== canvas.width || area.height * ratio !== canvas.height) return null;
+  const x = (view.panX - drawn.panX) * ratio;
+  const y = (view.panY - drawn.panY) * ratio;
+  const shift = { x: Math.round(x), y: Math.round(y) };
+  if (Math.abs(x - shift.x) > SHIFT_TOLERANCE || Math.abs(y - shift.y) > SHIFT_TOLERANCE) return null;
+  if (Math.abs(shift.x) >= canvas.width || Math.abs(shift.y) >= canvas.height) return null;
+  return shift;
+}
+
+// The device-pixel strips a picture moved by `shift` leaves uncovered.
+function uncoveredStrips(shift, width, height) {
+  const strips = [];
+  if (shift.x !== 0) strips.push({ x: shift.x > 0 ? 0 : width + shift.x, y: 0, w: Math.abs(shift.x), h: height });
+  if (shift.y !== 0) strips.push({ x: 0, y: shift.y > 0 ? 0 : height + shift.y, w: width, h: Math.abs(shift.y) });
+  return strips;
+}
+
+// Moves the canvas's picture by `shift` device pixels and draws, clipped to
+// the uncovered strips, what lies there.
+function drawUncovered(ctx, canvas, shift, ratio, picture) {
+  const strips = uncoveredStrips(shift, canvas.width, canvas.height);
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.drawImage(canvas, shift.x, shift.y);
+  ctx.beginPath();
+  for (const { x, y, w, h } of strips) ctx.rect(x, y, w, h);
+  ctx.clip();
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  const regions = strips.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
+  drawPicture(ctx, { ...picture, regions });
+  ctx.restore();
 }
 
 export class TreemapRenderer {
@@ -221,26 +262,30 @@ export class TreemapRenderer {
   }
 
   // The off-screen picture of frames and tiles, drawn again only when the
-  // layout, the view or the canvas size changed since it was drawn.
+  // layout, the view or the canvas size changed since it was drawn; after a
+  // pan by whole device pixels the picture is moved and only the strips it
+  // uncovered are drawn.
   buffer(width, height, ratio, area) {
     if (!this.bg || this.bg.width !== width || this.bg.height !== height) {
       this.bg = this.canvas.ownerDocument.createElement('canvas');
       this.bg.width = width;
       this.bg.height = height;
     }
-    const { zoom, panX, panY } = this.view;
-    const drawnFor = `${zoom} ${panX} ${panY} ${ratio}`;
-    if (this.bg.drawnFor === drawnFor) return this.bg;
-    const bufferCtx = this.bg.getContext('2d');
-    bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    bufferCtx.fillStyle = paletteOf(this.theme).background;
-    bufferCtx.fillRect(0, 0, area.width, area.height);
-    for (const frame of this.bands) {
-      const box = toScreen(frame.rect, this.view);
-      if (!isOffCanvas(box, area.width, area.height)) drawFrame(bufferCtx, frame, box, this.theme);
+    const drawn = this.bg.drawnView;
+    const view = { ...this.view, ratio };
+    if (drawn && drawn.zoom === view.zoom && drawn.panX === view.panX && drawn.panY === view.panY && drawn.ratio === ratio) {
+      return this.bg;
     }
-    drawTiles(bufferCtx, this.items, this.view, area, this.theme);
-    this.bg.drawnFor = drawnFor;
+    const bufferCtx = this.bg.getContext('2d');
+    const shift = drawn ? pictureShift(drawn, view, this.bg, area) : null;
+    const picture = { frames: this.bands, tiles: this.items, view: this.view, area, theme: this.theme };
+    if (shift) {
+      drawUncovered(bufferCtx, this.bg, shift, ratio, picture);
+    } else {
+      bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
+      drawPicture(bufferCtx, picture);
+    }
+    this.bg.drawnView = view;
     return this.bg;
   }
 

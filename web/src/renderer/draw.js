@@ -91,11 +91,23 @@ export function drawItem(ctx, tile, box, theme, highlighted) {
   if (hasLabel(box)) drawLabel(ctx, tile, box);
 }
 
-// Every tile on the canvas: the same picture as drawItem for each (tiles never
-// overlap), with the fill colour set only when it changes and one outline path.
-export function drawTiles(ctx, tiles, view, { width, height }, theme) {
+// True when the box comes within a pixel of one of the regions.
+function nearAny(box, regions) {
+  for (const { x, y, w, h } of regions) {
+    if (box.x < x + w + 1 && box.x + box.w > x - 1 && box.y < y + h + 1 && box.y + box.h > y - 1) return true;
+  }
+  return false;
+}
+
+// Every tile on the canvas (with `regions`, only those near them): the same
+// picture as drawItem for each (tiles never overlap), with the fill colour
+// set only when it changes and one outline path.
+export function drawTiles(ctx, tiles, view, { width, height }, theme, regions = null) {
   const box = {};
-  const shown = tiles.filter((tile) => isDrawn(toScreen(tile.rect, view, box), width, height));
+  const shown = tiles.filter((tile) => {
+    toScreen(tile.rect, view, box);
+    return isDrawn(box, width, height) && (regions === null || nearAny(box, regions));
+  });
   let fill = null;
   for (const tile of shown) {
     if (tile.color !== fill) {
@@ -116,4 +128,19 @@ export function drawTiles(ctx, tiles, view, { width, height }, theme) {
   for (const tile of shown) {
     if (hasLabel(toScreen(tile.rect, view, box))) drawLabel(ctx, tile, box);
   }
+}
+
+// The background, every frame and every tile on a canvas of the area's size;
+// with `regions` (CSS-pixel rectangles the caller clips to), only the frames
+// and tiles near them.
+export function drawPicture(ctx, { frames, tiles, view, area, theme, regions = null }) {
+  ctx.fillStyle = paletteOf(theme).background;
+  ctx.fillRect(0, 0, area.width, area.height);
+  for (const frame of frames) {
+    const box = toScreen(frame.rect, view);
+    if (!isOffCanvas(box, area.width, area.height) && (regions === null || nearAny(box, regions))) {
+      drawFrame(ctx, frame, box, theme);
+    }
+  }
+  drawTiles(ctx, tiles, view, area, theme, regions);
 }

@@ -4,7 +4,7 @@ import { formatBytes } from '../../kit/formatBytes.js';
 import { tr } from '../i18n/pageI18n.js';
 import { tileColor } from './colors.js';
 import { wildcardMatch } from './ruleEngine.js';
-import { squarify } from './squarify.js';
+import { areasOf, squarifyAreas } from './squarify.js';
 import { FREE_ID, MORE_FILES_NAME, UNSCANNED_ID, fileId, folderId, nodeIdOf } from './treeStore.js';
 
 export const MAX_TILES = 50000;
@@ -52,19 +52,9 @@ function fileItem(row, parentId, path, rule) {
   return { ...item, name: tr('item.moreFiles', { n: count }), files: count, agg: true };
 }
 
-// The items of one folder's rows that pass the filter.
-function buildItems({ node, path, filterText, ruleEngine }) {
-  const parentPath = path.replace(/\\+$/, '');
-  const parentId = folderId(node.idx);
-  const passes = nameFilter(filterText);
-  const items = [];
-  for (const row of node.children) {
-    if (!passes(row.n)) continue;
-    const childPath = `${parentPath}\\${row.n}`;
-    const rule = ruleEngine.evaluate(childPath);
-    items.push(row.d ? folderItem(row, childPath, rule) : fileItem(row, parentId, childPath, rule));
-  }
-  return items;
+// A child row as an item: folder, aggregate or file.
+function rowItem(row, parentId, path, rule) {
+  return row.d ? folderItem(row, path, rule) : fileItem(row, parentId, path, rule);
 }
 
 function specialItem(id, special, key, size) {
@@ -90,20 +80,109 @@ function frameBand(rect) {
   return Math.min(12, Math.max(3, 0.06 * Math.min(rect.w, rect.h)));
 }
 
+const sizeOrders = new WeakMap();
+
+// True when order lists every row with bytes once, largest first, equal
+// sizes in row order: rows changed in place since it was sorted fail this.
+function isSizeOrder(rows, order) {
+  let sized = 0;
+  for (let i = 0; i < rows.length; i += 1) if (rows[i].s > 0) sized += 1;
+  if (sized !== order.length) return false;
+  for (let k = 0; k < order.length; k += 1) {
+    const size = rows[order[k]].s;
+    if (!(size > 0)) return false;
+    if (k > 0) {
+      const before = rows[order[k - 1]].s;
+      if (before < size || (before === size && order[k - 1] >= order[k])) return false;
+    }
+  }
+  return true;
+}
+
+// Positions of a folder's rows with bytes, largest first (equal sizes keep
+// their order); sorted once per listing.
+function rowsBySize(rows) {
+  let order = sizeOrders.get(rows);
+  if (order === undefined || !isSizeOrder(rows, order)) {
+    order = [];
+    for (let i = 0; i < rows.length; i += 1) if (rows[i].s > 0) order.push(i);
+    order.sort((a, b) => rows[b].s - rows[a].s);
+    sizeOrders.set(rows, order);
+  }
+  return order;
+}
+
+// The laid-out entries of one folder in size order: shown row positions,
+// then special tile i as rows.length + i. The specials come after the rows,
+// so a row of equal size goes before them.
+function sizeOrder(rows, shown, specials) {
+  const extra = Array.from(specials.keys()).sort((a, b) => specials[b].size - specials[a].size);
+  const order = [];
+  let next = 0;
+  for (const at of rowsBySize(rows)) {
+    if (!shown[at]) continue;
+    for (; next < extra.length && specials[extra[next]].size > rows[at].s; next += 1) order.push(rows.length + extra[next]);
+    order.push(at);
+  }
+  for (; next < extra.length; next += 1) order.push(rows.length + extra[next]);
+  return order;
+}
+
+const itemCaches = new WeakMap();
+
+// The items built for a folder's rows, kept while its rows, its id, its path
+// and the rule engine stay the same.
+function itemCacheOf(rows, parentId, parentPath, ruleEngine) {
+  let cache = itemCaches.get(rows);
+  if (!cache || cache.parentId !== parentId || cache.parentPath !== parentPath || cache.ruleEngine !== ruleEngine) {
+    cache = { parentId, parentPath, ruleEngine, rows: new Array(rows.length), items: new Array(rows.length) };
+    itemCaches.set(rows, cache);
+  }
+  return cache;
+}
+
+// The item of row i: the one built before from this very row when the row
+// cannot have changed since (stored rows are frozen), else a new one. The
+// aggregate row is built afresh each time, as its name follows the language.
+function itemOf(cache, rows, i) {
+  const row = rows[i];
+  if (cache.rows[i] === row) return cache.items[i];
+  const path = `${cache.parentPath}\\${row.n}`;
+  const item = rowItem(row, cache.parentId, path, cache.ruleEngine.evaluate(path));
+  if (!item.agg && Object.isFrozen(row)) {
+    cache.rows[i] = row;
+    cache.items[i] = item;
+  }
+  return item;
+}
+
+// Rows laid out: bytes above 0 and a name that passes the filter.
+function shownRows(rows, passes) {
+  const shown = new Uint8Array(rows.length);
+  let total = 0;
+  for (let i = 0; i < rows.length; i += 1) {
+    const row = rows[i];
+    if (row.s > 0 && passes(row.n)) {
+      shown[i] = 1;
+      total += row.s;
+    }
+  }
+  return { shown, total };
+}
+
 // Lays out the whole tree into width × height; returns tiles, frames and grid.
 export function layoutTree(scene, width, height) {
-  const { store, expanded, theme } = scene;
+  const { store, expanded, theme, filterText, ruleEngine } = scene;
+  const passes = nameFilter(filterText);
   const items = [];
   const bands = [];
   const root = store.get(store.rootIdx);
   if (!root) return { items, bands, grid: new Map() };
 
-  function addTile(item, rect, level) {
-    const box = inset(rect, 1);
-    box.w = Math.max(box.w, 0.5);
-    box.h = Math.max(box.h, 0.5);
+  function addTile(item, x, y, w, h, level) {
+    const rect = { x: x + 1, y: y + 1, w: Math.max(w - 2, 0.5), h: Math.max(h - 2, 0.5) };
     const depth = level + 1;
-    items.push({ item, rect: box, depth, color: tileColor(item, depth, theme) });
+    items.push({ item, rect, depth, color: tileColor(item, depth, theme) });
   }
 
   function expandedNode(item) {
@@ -111,28 +190,44 @@ export function layoutTree(scene, width, height) {
     return store.get(nodeIdOf(item.id));
   }
 
-  function layoutNode(node, rect, level, path, specials) {
-    if (!node.loaded || node.children.length === 0) return;
-    const usable = { x: rect.x + 1, y: rect.y + 1, w: Math.max(rect.w - 2, 1), h: Math.max(rect.h - 2, 1) };
-    const laid = [...buildItems({ ...scene, node, path }).filter((item) => item.size > 0), ...specials];
-    if (laid.length === 0) return;
-    // Keyed by position: folders without a node id all share the id "d-1".
-    const rects = squarify(laid.map((item, index) => ({ key: index, value: item.size })), usable);
-    for (let index = 0; index < laid.length; index += 1) {
-      const item = laid[index];
-      const itemRect = rects.get(index);
-      if (!itemRect) continue;
-      const child = expandedNode(item);
-      if (child) {
-        const band = frameBand(itemRect);
-        bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect: itemRect, band });
-        layoutNode(child, inset(itemRect, band), level + 1, item.path, []);
-      } else if (item.isDir) {
-        addTile(item, itemRect, level);
-      } else if (itemRect.w * itemRect.h >= MIN_TILE_AREA && items.length < MAX_TILES) {
-        addTile(item, itemRect, level);
-      }
+  function placeItem(item, out, at, level) {
+    const x = out[4 * at];
+    const y = out[4 * at + 1];
+    const w = out[4 * at + 2];
+    const h = out[4 * at + 3];
+    const child = expandedNode(item);
+    if (child) {
+      const rect = { x, y, w, h };
+      const band = frameBand(rect);
+      bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
+      layoutNode(child, inset(rect, band), level + 1, item.path, []);
+    } else if (item.isDir || (w * h >= MIN_TILE_AREA && items.length < MAX_TILES)) {
+      addTile(item, x, y, w, h, level);
     }
+  }
+
+  function layoutNode(node, rect, level, path, specials) {
+    const rows = node.children;
+    if (!node.loaded || rows.length === 0) return;
+    const usable = { x: rect.x + 1, y: rect.y + 1, w: Math.max(rect.w - 2, 1), h: Math.max(rect.h - 2, 1) };
+    const { shown, total: rowTotal } = shownRows(rows, passes);
+    let total = rowTotal;
+    for (const special of specials) total += special.size;
+    const order = sizeOrder(rows, shown, specials);
+    if (order.length === 0 || total <= 0) return;
+    const values = order.map((at) => (at < rows.length ? rows[at].s : specials[at - rows.length].size));
+    const out = new Float64Array(4 * order.length);
+    const placed = squarifyAreas(areasOf(values, order.length, total, usable.w, usable.h), order.length, usable, out);
+    // Visited in row order, then the specials; positions in size order.
+    const positionOf = new Int32Array(rows.length + specials.length).fill(-1);
+    for (let i = 0; i < placed; i += 1) positionOf[order[i]] = i;
+    const cache = itemCacheOf(rows, folderId(node.idx), path.replace(/\\+$/, ''), ruleEngine);
+    for (let i = 0; i < rows.length; i += 1) {
+      if (positionOf[i] >= 0) placeItem(itemOf(cache, rows, i), out, positionOf[i], level);
+    }
+    specials.forEach((special, i) => {
+      if (positionOf[rows.length + i] >= 0) placeItem(special, out, positionOf[rows.length + i], level);
+    });
   }
 
   layoutNode(root, { x: 0, y: 0, w: width, h: height }, 0, store.pathOf(root), specialItems(scene, root.size));

@@ -7,10 +7,11 @@ const DRIVE_PLACEHOLDER = '?:';
 
 // Trimmed, "/" turned into "\", every trailing "\" removed.
 export function normalize(text) {
-  let result = text.trim().replaceAll('/', SEPARATOR);
+  let result = text.trim();
+  if (result.includes('/')) result = result.replaceAll('/', SEPARATOR);
   let end = result.length;
   while (end > 0 && result[end - 1] === SEPARATOR) end -= 1;
-  return result.slice(0, end);
+  return end === result.length ? result : result.slice(0, end);
 }
 
 // Whole-text match of already lower-cased texts, by UTF-16 code unit: "*" any
@@ -59,26 +60,86 @@ function isUsableUserRule(rule) {
   return typeof rule === 'object' && rule !== null && typeof rule.pattern === 'string';
 }
 
+// How many leading characters of a rule's literal start key its index.
+const HEAD_KEY = 4;
+
+// The start of a pattern that a matching text repeats to the letter: all of
+// it, or a wildcard pattern up to its first "*" or "?" after the drive
+// placeholder (compared texts carry that "?" too).
+function literalHead(pattern, wildcard, withDrive) {
+  if (!wildcard) return pattern;
+  const from = withDrive ? DRIVE_PLACEHOLDER.length : 0;
+  const rest = pattern.slice(from).search(/[*?]/);
+  return pattern.slice(0, from + rest);
+}
+
 // A rule with its pattern prepared for comparison; none for an empty pattern.
-function compile(rule) {
+// `order` is the rule's place, which decides ties.
+function compile(rule, order) {
   const pattern = normalize(rule.pattern);
   if (pattern === '') return null;
   const { state, reason, action } = rule;
+  const lowered = pattern.toLowerCase();
+  const withDrive = pattern.startsWith(DRIVE_PLACEHOLDER);
+  const wildcard = isWildcard(pattern);
   return {
     verdict: Object.freeze({ state, reason, action }),
-    lowered: pattern.toLowerCase(),
+    lowered,
+    head: literalHead(lowered, wildcard, withDrive),
     score: pattern.length,
-    withDrive: pattern.startsWith(DRIVE_PLACEHOLDER),
-    wildcard: isWildcard(pattern),
+    order,
+    withDrive,
+    wildcard,
     isPath: pattern.includes(SEPARATOR),
   };
 }
 
-function matches(compiled, { path, name }) {
+function matches(compiled, text) {
   const { lowered } = compiled;
-  if (!compiled.isPath) return compiled.wildcard ? matchLowered(lowered, name) : name === lowered;
-  if (compiled.wildcard) return matchLowered(lowered, path);
-  return path.startsWith(lowered) && (path.length === lowered.length || path[lowered.length] === SEPARATOR);
+  if (compiled.wildcard) return text.startsWith(compiled.head) && matchLowered(lowered, text);
+  if (!compiled.isPath) return text === lowered;
+  return text.startsWith(lowered) && (text.length === lowered.length || text[lowered.length] === SEPARATOR);
+}
+
+// True when a rule that matches would beat the best so far: a longer
+// pattern, or as long and earlier.
+function beats(compiled, best) {
+  return !best || compiled.score > best.score || (compiled.score === best.score && compiled.order < best.order);
+}
+
+function bestIn(rules, text, best) {
+  let winner = best;
+  for (const rule of rules) {
+    if (beats(rule, winner) && matches(rule, text)) winner = rule;
+  }
+  return winner;
+}
+
+// Rules that compare the same text, grouped by the first characters that
+// text must start with; only the rules of the text's group and those with a
+// shorter literal start are tried.
+class HeadIndex {
+  constructor() {
+    this.byKey = new Map();
+    this.unkeyed = [];
+  }
+
+  add(rule) {
+    if (rule.head.length < HEAD_KEY) {
+      this.unkeyed.push(rule);
+      return;
+    }
+    const key = rule.head.slice(0, HEAD_KEY);
+    const group = this.byKey.get(key);
+    if (group) group.push(rule);
+    else this.byKey.set(key, [rule]);
+  }
+
+  // The better of `best` and the rules here that match the text.
+  best(text, best) {
+    const group = this.byKey.size > 0 ? this.byKey.get(text.slice(0, HEAD_KEY)) : undefined;
+    return bestIn(this.unkeyed, text, group ? bestIn(group, text, best) : best);
+  }
 }
 
 // A lower-cased path with its last component, as the rules compare them.
@@ -87,30 +148,38 @@ function comparable(path) {
   return { path: lowered, name: lowered.slice(lowered.lastIndexOf(SEPARATOR) + 1) };
 }
 
-// The path with its drive letter replaced by "?", when it has one.
+function hasDrive(path) {
+  return path.length >= 2 && path[1] === ':';
+}
+
+// The path with its drive letter replaced by "?".
 function withDrivePlaceholder(path) {
-  return path.length >= 2 && path[1] === ':' ? `?${path.slice(1)}` : path;
+  return `?${path.slice(1)}`;
 }
 
 export class RuleEngine {
   // Elements that are not objects with a text pattern are left out; the others
-  // are used as they are.
+  // are used as they are. Rules are indexed by the text they compare: the
+  // path or its last component, each as is or with the drive placeholder.
   constructor(userRules = []) {
     const usable = Array.isArray(userRules) ? userRules.filter(isUsableUserRule) : [];
-    this.compiled = [...usable, ...BUILTIN_RULES].map(compile).filter(Boolean);
+    this.indexes = { path: new HeadIndex(), name: new HeadIndex(), drivePath: new HeadIndex(), driveName: new HeadIndex() };
+    for (const rule of [...usable, ...BUILTIN_RULES].map(compile).filter(Boolean)) {
+      const text = rule.isPath ? 'Path' : 'Name';
+      this.indexes[rule.withDrive ? `drive${text}` : text.toLowerCase()].add(rule);
+    }
   }
 
   // The winning rule's state, reason and action for a path, or null.
   evaluate(path) {
     const normalized = normalize(path);
     const plain = comparable(normalized);
-    let placeheld = null;
-    let best = null;
-    for (const compiled of this.compiled) {
-      if (best && compiled.score <= best.score) continue;
-      if (compiled.withDrive) placeheld ??= comparable(withDrivePlaceholder(normalized));
-      if (matches(compiled, compiled.withDrive ? placeheld : plain)) best = compiled;
-    }
+    const placeheld = hasDrive(normalized) ? comparable(withDrivePlaceholder(normalized)) : plain;
+    const { indexes } = this;
+    let best = indexes.path.best(plain.path, null);
+    best = indexes.name.best(plain.name, best);
+    best = indexes.drivePath.best(placeheld.path, best);
+    best = indexes.driveName.best(placeheld.name, best);
     return best ? best.verdict : null;
   }
 }

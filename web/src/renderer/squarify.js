@@ -9,14 +9,19 @@ function worst(largest, smallest, sum, longSide) {
   return Math.max((largest * side2) / (sum * sum), (sum * sum) / (smallest * side2));
 }
 
-function placeRow(row, sum, free, result) {
-  if (sum <= 0 || free.w <= 0 || free.h <= 0) return;
+// Places areas[start..end) as one strip along the free rectangle's longer
+// side, writing x, y, w, h of position i to out[4i..4i+3].
+function placeRow(areas, start, end, sum, free, out) {
+  if (sum <= 0 || free.w <= 0 || free.h <= 0) return false;
   if (free.w >= free.h) {
     const thickness = Math.min(sum / free.w, free.h);
     let x = free.x;
-    for (const { key, area } of row) {
-      const w = (area / sum) * free.w;
-      result.set(key, { x, y: free.y, w, h: thickness });
+    for (let i = start; i < end; i += 1) {
+      const w = (areas[i] / sum) * free.w;
+      out[4 * i] = x;
+      out[4 * i + 1] = free.y;
+      out[4 * i + 2] = w;
+      out[4 * i + 3] = thickness;
       x += w;
     }
     free.y += thickness;
@@ -24,41 +29,72 @@ function placeRow(row, sum, free, result) {
   } else {
     const thickness = Math.min(sum / free.h, free.w);
     let y = free.y;
-    for (const { key, area } of row) {
-      const h = (area / sum) * free.h;
-      result.set(key, { x: free.x, y, w: thickness, h });
+    for (let i = start; i < end; i += 1) {
+      const h = (areas[i] / sum) * free.h;
+      out[4 * i] = free.x;
+      out[4 * i + 1] = y;
+      out[4 * i + 2] = thickness;
+      out[4 * i + 3] = h;
       y += h;
     }
     free.x += thickness;
     free.w -= thickness;
   }
+  return true;
+}
+
+// The area of each of `count` values, largest first, in a w × h rectangle
+// shared in proportion to `total`; the floor keeps every area at 0.5 px².
+export function areasOf(sortedValues, count, total, w, h) {
+  const scale = (w * h) / total;
+  const areas = new Float64Array(count);
+  for (let i = 0; i < count; i += 1) areas[i] = Math.max(sortedValues[i] * scale, MIN_AREA);
+  return areas;
+}
+
+// Lays out areas sorted largest first into rect; writes the rectangle of
+// position i to out[4i..4i+3] and returns how many leading positions got
+// one (once the free rectangle is used up, nothing after it is placed).
+export function squarifyAreas(areas, count, rect, out) {
+  const free = { x: rect.x, y: rect.y, w: rect.w, h: rect.h };
+  let placed = 0;
+  let rowStart = 0;
+  let sum = 0;
+  for (let i = 0; i < count; i += 1) {
+    const area = areas[i];
+    const longSide = Math.max(free.w, free.h);
+    // Largest first: the row's largest is its first, its smallest the newcomer.
+    const withEntry = worst(i > rowStart ? areas[rowStart] : area, area, sum + area, longSide);
+    const without = i > rowStart ? worst(areas[rowStart], areas[i - 1], sum, longSide) : Infinity;
+    if (withEntry <= without) {
+      sum += area;
+    } else {
+      if (placeRow(areas, rowStart, i, sum, free, out)) placed = i;
+      rowStart = i;
+      sum = area;
+    }
+  }
+  if (placeRow(areas, rowStart, count, sum, free, out)) placed = count;
+  return placed;
+}
+
+// Positions of the values ordered by value, largest first; equal values keep
+// their order.
+export function orderBySize(values) {
+  const order = Array.from(values.keys());
+  return order.sort((a, b) => values[b] - values[a]);
 }
 
 export function squarify(entries, rect) {
   const result = new Map();
   const total = entries.reduce((sum, entry) => sum + entry.value, 0);
   if (rect.w <= 0 || rect.h <= 0 || total <= 0) return result;
-  const scale = (rect.w * rect.h) / total;
-  const sorted = [...entries]
-    .sort((a, b) => b.value - a.value)
-    .map(({ key, value }) => ({ key, area: Math.max(value * scale, MIN_AREA) }));
-  const free = { ...rect };
-  let row = [];
-  let sum = 0;
-  for (const entry of sorted) {
-    const longSide = Math.max(free.w, free.h);
-    // Sorted largest first: the row's largest is its first, its smallest the newcomer.
-    const withEntry = worst(row.length ? row[0].area : entry.area, entry.area, sum + entry.area, longSide);
-    const without = row.length ? worst(row[0].area, row[row.length - 1].area, sum, longSide) : Infinity;
-    if (withEntry <= without) {
-      row.push(entry);
-      sum += entry.area;
-    } else {
-      placeRow(row, sum, free, result);
-      row = [entry];
-      sum = entry.area;
-    }
+  const order = orderBySize(entries.map((entry) => entry.value));
+  const areas = areasOf(order.map((at) => entries[at].value), order.length, total, rect.w, rect.h);
+  const out = new Float64Array(4 * order.length);
+  const placed = squarifyAreas(areas, order.length, rect, out);
+  for (let i = 0; i < placed; i += 1) {
+    result.set(entries[order[i]].key, { x: out[4 * i], y: out[4 * i + 1], w: out[4 * i + 2], h: out[4 * i + 3] });
   }
-  placeRow(row, sum, free, result);
   return result;
 }

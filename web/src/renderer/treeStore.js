@@ -18,7 +18,9 @@ export function nodeIdOf(id) {
   return typeof id === 'string' && /^d\d+$/.test(id) ? Number(id.slice(1)) : NO_NODE;
 }
 
-// A listing row as stored: absent keys stay absent, "timed_out" becomes "timedOut".
+// A listing row as stored: absent keys stay absent, "timed_out" becomes
+// "timedOut". Stored rows never change (a new listing brings new rows), so
+// what is built from a row holds as long as the row is the same object.
 function storedRow(row) {
   const stored = {};
   for (const key of ['n', 'd', 's', 'idx', 'files', 'dirs', 'denied']) {
@@ -26,7 +28,7 @@ function storedRow(row) {
   }
   if ('timed_out' in row) stored.timedOut = row.timed_out;
   if ('done' in row) stored.done = row.done;
-  return stored;
+  return Object.freeze(stored);
 }
 
 function newNode(idx, pidx, name, figures = {}) {
