@@ -26,7 +26,7 @@ function movedAgainstFresh(page, steps) {
     const bufferCtx = renderer.bg.getContext('2d');
     const copy = bufferCtx.drawImage.bind(bufferCtx);
     bufferCtx.drawImage = (...args) => {
-      if (args[0] === renderer.bg) moves += 1;
+      moves += 1;
       copy(...args);
     };
     for (const step of viewSteps) {

@@ -136,7 +136,7 @@ describe('render', () => {
     };
     renderer.zoomAt(2, 0, 0);
     const moved = drawnBy(() => renderer.panBy(-13, -12));
-    expect(moved.copies.map((op) => op.args)).toEqual([[renderer.bg, -13, -12]]);
+    expect(moved.copies.map((op) => op.args.slice(1))).toEqual([[-13, -12]]);
     expect(moved.clips.map((op) => op.args)).toEqual([[387, 0, 13, 300], [0, 288, 400, 12]]);
     const nearStrips = ([x, y, w, h]) => x + w > 386 || y + h > 287;
     expect(moved.tiles.length).toBeGreaterThan(0);

@@ -39,13 +39,30 @@ function uncoveredStrips(shift, width, height) {
   return strips;
 }
 
+// A second canvas of the buffer's size, kept with it: drawing a canvas onto
+// itself is slow, so a move goes through this one.
+const spares = new WeakMap();
+
+function spareOf(canvas) {
+  let spare = spares.get(canvas);
+  if (!spare) {
+    spare = canvas.ownerDocument.createElement('canvas');
+    spare.width = canvas.width;
+    spare.height = canvas.height;
+    spares.set(canvas, spare);
+  }
+  return spare;
+}
+
 // Moves the canvas's picture by `shift` device pixels and draws, clipped to
 // the uncovered strips, what lies there.
 function drawUncovered(ctx, canvas, shift, ratio, picture) {
   const strips = uncoveredStrips(shift, canvas.width, canvas.height);
+  const spare = spareOf(canvas);
+  spare.getContext('2d').drawImage(canvas, 0, 0);
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.drawImage(canvas, shift.x, shift.y);
+  ctx.drawImage(spare, shift.x, shift.y);
   ctx.beginPath();
   for (const { x, y, w, h } of strips) ctx.rect(x, y, w, h);
   ctx.clip();
