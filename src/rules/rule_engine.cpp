@@ -140,6 +140,12 @@ const std::vector<std::size_t>& at_or_empty(const std::vector<std::vector<std::s
   return key < groups.size() ? groups[key] : kNone;
 }
 
+// Lets the rule of `rank` win where it can and its pattern matches.
+void try_rule(const CompiledPattern& pattern, std::size_t rank, Subjects& subjects, Best& best) {
+  const std::size_t score = pattern.normal.size();
+  if (best.could_take(rank, score) && matches(pattern, subjects.for_pattern(pattern))) best.take(rank, score);
+}
+
 void add_at(std::vector<std::vector<std::size_t>>& groups, std::size_t key, std::size_t rank) {
   if (groups.size() <= key) groups.resize(key + 1);
   groups[key].push_back(rank);
@@ -236,11 +242,7 @@ std::optional<RuleMatch> RuleEngine::evaluate(std::string_view path) const {
   Subjects subjects(path);
   Best best;
   const auto consider = [&](const std::vector<std::size_t>& ranks) {
-    for (const std::size_t rank : ranks) {
-      const CompiledPattern& pattern = pattern_at(rank);
-      const std::size_t score = pattern.normal.size();
-      if (best.could_take(rank, score) && matches(pattern, subjects.for_pattern(pattern))) best.take(rank, score);
-    }
+    for (const std::size_t rank : ranks) try_rule(pattern_at(rank), rank, subjects, best);
   };
   const std::size_t name_length = subjects.plain().name().size();
   const std::size_t separators = subjects.plain().separators();
@@ -249,8 +251,10 @@ std::optional<RuleMatch> RuleEngine::evaluate(std::string_view path) const {
   // The "?:" form differs in its first byte only; where that was a "\" its
   // name and separators differ too.
   if (Subject* drive = subjects.with_drive()) {
-    if (drive->name().size() != name_length) consider(at_or_empty(index_.names_by_length, drive->name().size()));
-    if (drive->separators() != separators) consider(at_or_empty(index_.wildcard_paths_by_separators, drive->separators()));
+    const std::size_t drive_name_length = drive->name().size();
+    const std::size_t drive_separators = drive->separators();
+    if (drive_name_length != name_length) consider(at_or_empty(index_.names_by_length, drive_name_length));
+    if (drive_separators != separators) consider(at_or_empty(index_.wildcard_paths_by_separators, drive_separators));
     consider(index_.drive_paths);
   }
   consider(index_.others);
@@ -260,11 +264,7 @@ std::optional<RuleMatch> RuleEngine::evaluate(std::string_view path) const {
 std::optional<RuleMatch> RuleEngine::evaluate_every_rule(std::string_view path) const {
   Subjects subjects(path);
   Best best;
-  for (std::size_t rank = 0; rank < rule_count(); ++rank) {
-    const CompiledPattern& pattern = pattern_at(rank);
-    const std::size_t score = pattern.normal.size();
-    if (best.could_take(rank, score) && matches(pattern, subjects.for_pattern(pattern))) best.take(rank, score);
-  }
+  for (std::size_t rank = 0; rank < rule_count(); ++rank) try_rule(pattern_at(rank), rank, subjects, best);
   return best.rank() ? match_at(*best.rank()) : std::nullopt;
 }
 

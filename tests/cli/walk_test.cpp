@@ -68,7 +68,8 @@ TEST_F(WalkTest, PathsOfNamesThatAreNotTextReadAsTheWholePathWould) {
   const std::string surrogate = "s\xED\xA0\x80";
   folders.add("", {folder(odd), file(surrogate, 1)});
   folders.add(odd, {file(stray, 2), folder(surrogate)});
-  folders.add(platform::join_path(odd, surrogate), {file(stray, 3)});
+  const std::string inner_relative = platform::join_path(odd, surrogate);
+  folders.add(inner_relative, {file(stray, 3)});
 
   const Node root = walk(3);
   ASSERT_EQ(root.children.size(), 2u);
@@ -79,9 +80,9 @@ TEST_F(WalkTest, PathsOfNamesThatAreNotTextReadAsTheWholePathWould) {
   ASSERT_EQ(folder_node.children.size(), 2u);
   EXPECT_EQ(folder_node.children[0].path, FakeFolders::shown(platform::join_path(odd, stray)));
   const Node& inner = folder_node.children[1];
-  EXPECT_EQ(inner.path, FakeFolders::shown(platform::join_path(odd, surrogate)));
+  EXPECT_EQ(inner.path, FakeFolders::shown(inner_relative));
   ASSERT_EQ(inner.children.size(), 1u);
-  EXPECT_EQ(inner.children[0].path, FakeFolders::shown(platform::join_path(platform::join_path(odd, surrogate), stray)));
+  EXPECT_EQ(inner.children[0].path, FakeFolders::shown(platform::join_path(inner_relative, stray)));
 }
 
 TEST_F(WalkTest, DepthOneKeepsOnlyTheRootsEntries) {
