@@ -6,7 +6,7 @@
 // Both files live in $XDG_RUNTIME_DIR/<identifier>, or, when that variable
 // is unset or names no private folder of the user, in /tmp/<identifier>-<uid>.
 // The folder is created with mode 0700 and refused when it is not the user's
-// own or is open to others.
+// own or is open to others. POSIX builds only.
 
 #include <cstddef>
 #include <filesystem>

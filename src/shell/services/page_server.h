@@ -2,6 +2,7 @@
 // Serves the embedded page files: exact path lookup, Brotli decompression on
 // every request, the MIME type by extension, and for HTML pages the content
 // security policy extended with the script digests and a fresh style nonce.
+// Linux builds only (Brotli and libsodium).
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,9 @@
 #pragma once
 // The single-instance service: the first launch keeps running and receives
 // the arguments and working folder of every later launch, which then ends.
+// POSIX builds only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

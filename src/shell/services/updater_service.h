@@ -1,6 +1,7 @@
 #pragma once
 // The page-facing side of the updater: a check that remembers the update it
 // found, and its download and install with the page's progress messages.
+// Linux builds only, like the updater.
 
 #include <cstdint>
 #include <filesystem>
