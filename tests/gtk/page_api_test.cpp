@@ -101,6 +101,34 @@ TEST(GtkPageApi, GrantAllowsHideToTheTrayMenuOnlyAndRefusesUngrantedOperations) 
   EXPECT_EQ(other["version"], rejected("app:version is not allowed for this page in window `other`"));
 }
 
+// A page that is not one of the page files (here about:blank) reaches neither
+// the program's commands nor the shell's operations.
+TEST(GtkPageApi, PagesOutsideThePageFilesAreRefused) {
+  TestShell shell({page_window("main", "blank.html")});
+  bool left = false;
+  shell.builder.on_page_load([&left](const shell::WindowHandle& window, const shell::PageLoadEvent& event) {
+    if (event.stage != shell::PageLoadStage::Finished) return;
+    if (!left) {
+      left = true;
+      EXPECT_TRUE(window->eval("location.href = 'about:blank';").ok());
+    } else if (event.url == "about:blank") {
+      EXPECT_TRUE(window->eval(R"(
+        const back = (text) => { location.href = 'vorntide://localhost/outside.html#' + encodeURIComponent(text); };
+        window.__VORNTIDE__.invoke('echo', {}).then(() => back('command answered'), (command) =>
+          window.__VORNTIDE__.app.getVersion().then(() => back('operation answered'), (operation) =>
+            back(command + ' | ' + operation)));
+      )").ok());
+    }
+  });
+  shell.commands["echo"] = [](shell::Invocation& call) { call.responder.resolve(nullptr); };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main")["outside"],
+            "command echo is only available to the program's own pages | "
+            "app:version is not allowed for this page in window `main`");
+}
+
 TEST(GtkPageApi, PolicyBlocksInlineScriptAndEval) {
   TestShell shell({page_window("main", "csp.html")});
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "test_shell.h"
@@ -146,6 +147,17 @@ TEST(GtkRun, RequestedExitReportsRunEventsAndReturnsTheCode) {
   EXPECT_EQ(events[0].kind, shell::RunEventKind::ExitRequested);
   EXPECT_EQ(events[0].exit_code, 3);
   EXPECT_EQ(events[1].kind, shell::RunEventKind::Exit);
+}
+
+TEST(GtkRun, PathsAreThePerUserLogFolderAndTheDocumentsFolder) {
+  TestShell shell({});
+  const std::string home = std::getenv("HOME");
+  check_after_setup(shell, [&home](const shell::AppHandle& app) {
+    EXPECT_EQ(app->app_log_dir().value(), home + "/.local/share/com.vorntide.gtktest/logs");
+    EXPECT_EQ(app->document_dir().value(), home + "/Documents") << "XDG's default without a user-dirs file";
+  });
+
+  ASSERT_EQ(shell.run().value(), 0);
 }
 
 TEST(GtkRun, SetupErrorEndsTheRunAndLaterPostsAreRefused) {

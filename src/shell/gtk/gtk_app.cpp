@@ -110,10 +110,15 @@ Result<std::string> GtkApp::app_log_dir() {
   return *folder;
 }
 
+// The XDG user Documents folder; where the user's folders are not
+// configured, XDG's default "~/Documents".
 Result<std::string> GtkApp::document_dir() {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-  if (folder == nullptr) return Error{"the user has no Documents folder"};
-  return std::string(folder);
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); folder != nullptr) {
+    return std::string(folder);
+  }
+  const char* home = g_get_home_dir();
+  if (home == nullptr || home[0] != '/') return Error{"the user has no home folder"};
+  return std::string(home) + "/Documents";
 }
 
 void GtkApp::spawn_async(std::function<void()> task) { std::thread(std::move(task)).detach(); }

@@ -46,7 +46,12 @@ bool from_page_files(WebWindow& window) {
   return uri != nullptr && is_page_uri(uri);
 }
 
+// Only the program's own pages reach its commands, never a page navigated to elsewhere.
 void invoke_command(const PageCall& call, const std::string& command) {
+  if (!from_page_files(call.window)) {
+    call.answer(Error{fmt::format("command {} is only available to the program's own pages", command)});
+    return;
+  }
   Invocation invocation{command, call.args, call.window.shared_from_this(), call.app.shared_from_this(),
                         call.responder(fmt::format("command {} gave no answer", command))};
   const InvokeHandler& handler = call.app.builder().invoke();
