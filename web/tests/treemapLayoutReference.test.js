@@ -5,9 +5,9 @@ import { childrenPage, deepChainPages, fileRow, folderRow, wideRootPage } from '
 import { referenceLayout, referenceSquarify } from './helpers/referenceLayout.js';
 import { rendererWith } from './helpers/treemap.js';
 
-// Sizes from a short list, so that many rows tie.
-function tiedRoot(count) {
-  const sizes = [8000, 5000, 5000, 3000, 1000, 1000, 1000, 0];
+// Sizes from a short list (times `scale`), so that many rows tie.
+function tiedRoot(count, scale = 1) {
+  const sizes = [8000, 5000, 5000, 3000, 1000, 1000, 1000, 0].map((size) => size * scale);
   const rows = [
     folderRow('Temp', 1, 40000, { files: 3 }),
     folderRow('Windows', 2, 40000),
@@ -39,6 +39,8 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
 
   it.each([
     ['many tied sizes', [tiedRoot(6000)], {}, 900, 600],
+    ['sizes of a petabyte', [tiedRoot(6000, 1e11)], {}, 900, 600],
+    ['sizes in fractions', [tiedRoot(3000, 1 / 3)], {}, 900, 600],
     ['a wildcard filter', [tiedRoot(6000)], { filter: 'file 1*' }, 900, 600],
     ['a plain filter', [tiedRoot(6000)], { filter: '7.BIN' }, 900, 600],
     ['special tiles tied with rows', [tiedRoot(500)], { drive: { used: 0, free: 5000 } }, 700, 500],

@@ -60,14 +60,26 @@ export function folderChannels(depth) {
   return shade([46, 109, 180], [18, 18, 60], Math.min(depth, 5) / 6);
 }
 
-export function fileChannels(size, theme) {
+// The grey level of a file tile: lighter (dark theme) or darker (light
+// theme) the larger the file.
+function fileGrey(size, theme) {
   const a = Math.min(Math.log10(size + 1) / 12, 1);
-  if (theme === 'light') {
-    const g = Math.round(215 - 85 * a);
-    return [g, g, Math.max(g - 8, 40)];
-  }
-  const g = Math.round(140 + 75 * a);
-  return [g, g, Math.min(g + 8, 235)];
+  return theme === 'light' ? Math.round(215 - 85 * a) : Math.round(140 + 75 * a);
+}
+
+export function fileChannels(size, theme) {
+  const g = fileGrey(size, theme);
+  return theme === 'light' ? [g, g, Math.max(g - 8, 40)] : [g, g, Math.min(g + 8, 235)];
+}
+
+const fileColors = { light: [], dark: [] };
+
+// CSS text of a plain file tile's colour, kept per theme and grey level.
+function fileColor(size, theme) {
+  const colors = theme === 'light' ? fileColors.light : fileColors.dark;
+  const g = fileGrey(size, theme);
+  colors[g] ??= rgbText(fileChannels(size, theme));
+  return colors[g];
 }
 
 export function frameChannels(depth, theme) {
@@ -96,6 +108,7 @@ function baseChannels(item, depth, theme, palette) {
 export function tileColor(item, depth, theme) {
   const palette = paletteOf(theme);
   if (item.denied || item.timedOut) return palette.denied;
+  if (!item.isDir && !item.rule && !item.agg && !item.special) return fileColor(item.size, theme);
   const base = baseChannels(item, depth, theme, palette);
   return rgbText(item.rule && !item.agg ? tintChannels(base, item.rule.state, palette) : base);
 }

@@ -99,14 +99,45 @@ function isSizeOrder(rows, order) {
   return true;
 }
 
-// Positions of a folder's rows with bytes, largest first (equal sizes keep
-// their order); sorted once per listing.
+// Positions of the rows with bytes, largest first, equal sizes in row order.
+// Whole sizes small enough are packed with their position into one exact
+// number each, (largest - size) × span + position, and sorted natively.
+function sortBySize(rows) {
+  const sizes = new Float64Array(rows.length);
+  let count = 0;
+  let largest = 0;
+  let whole = true;
+  for (let i = 0; i < rows.length; i += 1) {
+    const size = rows[i].s;
+    if (!(size > 0)) continue;
+    sizes[i] = size;
+    count += 1;
+    largest = Math.max(largest, size);
+    whole &&= Number.isInteger(size);
+  }
+  const span = 2 ** Math.ceil(Math.log2(rows.length + 1));
+  if (!whole || largest * span + span > Number.MAX_SAFE_INTEGER) {
+    const order = [];
+    for (let i = 0; i < rows.length; i += 1) if (sizes[i] > 0) order.push(i);
+    return order.sort((a, b) => sizes[b] - sizes[a]);
+  }
+  const keys = new Float64Array(count);
+  let next = 0;
+  for (let i = 0; i < rows.length; i += 1) {
+    if (sizes[i] > 0) {
+      keys[next] = (largest - sizes[i]) * span + i;
+      next += 1;
+    }
+  }
+  keys.sort();
+  return Array.from(keys, (key) => key % span);
+}
+
+// The rows' size order, sorted once per listing.
 function rowsBySize(rows) {
   let order = sizeOrders.get(rows);
   if (order === undefined || !isSizeOrder(rows, order)) {
-    order = [];
-    for (let i = 0; i < rows.length; i += 1) if (rows[i].s > 0) order.push(i);
-    order.sort((a, b) => rows[b].s - rows[a].s);
+    order = sortBySize(rows);
     sizeOrders.set(rows, order);
   }
   return order;

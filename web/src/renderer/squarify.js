@@ -9,36 +9,42 @@ function worst(largest, smallest, sum, longSide) {
   return Math.max((largest * side2) / (sum * sum), (sum * sum) / (smallest * side2));
 }
 
+// Free rectangle fields, kept in a Float64Array.
+const X = 0;
+const Y = 1;
+const W = 2;
+const H = 3;
+
 // Places areas[start..end) as one strip along the free rectangle's longer
 // side, writing x, y, w, h of position i to out[4i..4i+3].
 function placeRow(areas, start, end, sum, free, out) {
-  if (sum <= 0 || free.w <= 0 || free.h <= 0) return false;
-  if (free.w >= free.h) {
-    const thickness = Math.min(sum / free.w, free.h);
-    let x = free.x;
+  if (sum <= 0 || free[W] <= 0 || free[H] <= 0) return false;
+  if (free[W] >= free[H]) {
+    const thickness = Math.min(sum / free[W], free[H]);
+    let x = free[X];
     for (let i = start; i < end; i += 1) {
-      const w = (areas[i] / sum) * free.w;
+      const w = (areas[i] / sum) * free[W];
       out[4 * i] = x;
-      out[4 * i + 1] = free.y;
+      out[4 * i + 1] = free[Y];
       out[4 * i + 2] = w;
       out[4 * i + 3] = thickness;
       x += w;
     }
-    free.y += thickness;
-    free.h -= thickness;
+    free[Y] += thickness;
+    free[H] -= thickness;
   } else {
-    const thickness = Math.min(sum / free.h, free.w);
-    let y = free.y;
+    const thickness = Math.min(sum / free[H], free[W]);
+    let y = free[Y];
     for (let i = start; i < end; i += 1) {
-      const h = (areas[i] / sum) * free.h;
-      out[4 * i] = free.x;
+      const h = (areas[i] / sum) * free[H];
+      out[4 * i] = free[X];
       out[4 * i + 1] = y;
       out[4 * i + 2] = thickness;
       out[4 * i + 3] = h;
       y += h;
     }
-    free.x += thickness;
-    free.w -= thickness;
+    free[X] += thickness;
+    free[W] -= thickness;
   }
   return true;
 }
@@ -56,13 +62,13 @@ export function areasOf(sortedValues, count, total, w, h) {
 // position i to out[4i..4i+3] and returns how many leading positions got
 // one (once the free rectangle is used up, nothing after it is placed).
 export function squarifyAreas(areas, count, rect, out) {
-  const free = { x: rect.x, y: rect.y, w: rect.w, h: rect.h };
+  const free = Float64Array.of(rect.x, rect.y, rect.w, rect.h);
   let placed = 0;
   let rowStart = 0;
   let sum = 0;
   for (let i = 0; i < count; i += 1) {
     const area = areas[i];
-    const longSide = Math.max(free.w, free.h);
+    const longSide = Math.max(free[W], free[H]);
     // Largest first: the row's largest is its first, its smallest the newcomer.
     const withEntry = worst(i > rowStart ? areas[rowStart] : area, area, sum + area, longSide);
     const without = i > rowStart ? worst(areas[rowStart], areas[i - 1], sum, longSide) : Infinity;
