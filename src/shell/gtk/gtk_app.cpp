@@ -157,6 +157,7 @@ Result<int> GtkApp::finish() {
   }
   tray_icons_.clear();
   replies_->clear();
+  web_context_.release();
   instance_.reset();
   if (failure_) return Error{*failure_};
   return exit_code_;

@@ -21,8 +21,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   return TRUE;
 }
 
-WebKitUserContentManager* page_content(WebWindow& window) {
+// Without the global page API object the pages run on their own.
+WebKitUserContentManager* page_content(const AppConfig& config, WebWindow& window) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  if (!config.global_api) return manager;
   add_script(manager, kPageApiScript);
   add_script(manager, kDragRegionScript);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
@@ -39,7 +41,7 @@ WebKitSettings* page_settings() {
 }  // namespace
 
 WebKitWebView* create_page_view(GtkApp& app, WebWindow& window, WebKitWebView* related) {
-  WebKitUserContentManager* manager = page_content(window);
+  WebKitUserContentManager* manager = page_content(app.config(), window);
   WebKitSettings* settings = page_settings();
   GObject* view = related != nullptr
                       ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "platform/log_paths.h"
 #include "shell/gtk/page_scheme.h"
@@ -33,8 +34,10 @@ WebContext WebContext::create(const AppConfig& config, const std::string& data_f
 
 WebContext::WebContext(WebContext&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
 
-WebContext::~WebContext() {
-  if (context_ != nullptr) g_object_unref(context_);
+WebContext::~WebContext() { release(); }
+
+void WebContext::release() {
+  if (context_ != nullptr) g_object_unref(std::exchange(context_, nullptr));
 }
 
 Result<std::string> web_data_folder(const std::string& identifier) {

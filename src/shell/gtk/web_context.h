@@ -20,7 +20,11 @@ class WebContext {
   WebContext& operator=(WebContext&&) = delete;
   ~WebContext();
 
+  // Null once released.
   WebKitWebContext* get() const { return context_; }
+  // Loop thread, when the loop has ended: the context is not freed on whichever
+  // thread lets go of the application last.
+  void release();
 
  private:
   explicit WebContext(WebKitWebContext* context) : context_(context) {}

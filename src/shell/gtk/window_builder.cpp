@@ -74,6 +74,7 @@ void show(GtkWindow* window, const WindowConfig& config) {
 }  // namespace
 
 Result<WindowHandle> build_web_window(GtkApp& app, const WindowConfig& config) {
+  if (app.web_context().get() == nullptr) return Error{"the application has ended"};
   if (config.label.empty()) return Error{"a window needs a label"};
   if (app.windows().find(config.label)) return Error{"a window with label `" + config.label + "` already exists"};
   if (!valid_size(config.inner_size)) return Error{"window `" + config.label + "`: invalid inner size"};
