@@ -97,7 +97,8 @@ TEST(Run, NormalRunHidesOnCloseComesBackFromTheTrayAndQuitsFromTheMenu) {
     const auto main = app.app()->get_window("main");
     vetoed = app.request_close("main");
     hidden = !main->is_visible().value();
-    app.click_tray_icon({shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up});
+    EXPECT_TRUE(app.click_tray_icon(
+        {shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up}));
     back = main->is_visible().value();
     app.app()->invoke(app.builder().invoke(), "tray_menu_action", shell::Json{{"action", "quit"}},
                       app.app()->get_window("tray-menu"));

@@ -77,7 +77,8 @@ TEST(SetupStep, NormalRunBuildsTheHiddenTrayMenuWindowAndTheTrayIcon) {
   EXPECT_EQ(icons[0].tooltip, "Vorntide");
   EXPECT_FALSE(icons[0].menu_on_left_click);
   ASSERT_TRUE(icons[0].on_event);
-  icons[0].on_event(setup.states.app, {shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up});
+  icons[0].on_event(setup.states.app,
+                    {shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up});
   EXPECT_TRUE(setup.main->visible());
 }
 

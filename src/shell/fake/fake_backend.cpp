@@ -10,6 +10,7 @@ FakeRunnableApp::FakeRunnableApp(Builder builder, AppConfig config)
 
 bool FakeRunnableApp::request_close(const std::string& label) {
   const WindowHandle window = app_->get_window(label);
+  if (!window) return false;
   WindowEvent event(WindowEventKind::CloseRequested);
   builder_.window_event_handler()(window, event);
   return event.close_prevented();
@@ -19,9 +20,11 @@ void FakeRunnableApp::load_page(const std::string& label, PageLoadStage stage) {
   builder_.page_load_handler()(app_->get_window(label), PageLoadEvent{stage, label});
 }
 
-void FakeRunnableApp::click_tray_icon(const TrayIconEvent& event) {
+bool FakeRunnableApp::click_tray_icon(const TrayIconEvent& event) {
   const std::vector<TrayIconConfig> icons = app_->tray_icons();
+  if (icons.empty()) return false;
   icons.back().on_event(app_, event);
+  return true;
 }
 
 void FakeRunnableApp::second_launch(const std::vector<std::string>& args, const std::string& cwd) {

@@ -25,11 +25,12 @@ class FakeRunnableApp final : public RunnableApp {
   void while_running(Script script) { script_ = std::move(script); }
 
   // Events as the shell delivers them, on the calling thread.
-  // A close request to the window `label`; true when the handler vetoed it.
+  // A close request to the window `label`; true when the handler vetoed it,
+  // false also when there is no such window.
   bool request_close(const std::string& label);
   void load_page(const std::string& label, PageLoadStage stage);
-  // To the handler of the last tray icon built.
-  void click_tray_icon(const TrayIconEvent& event);
+  // To the handler of the last tray icon built; false when none was built.
+  bool click_tray_icon(const TrayIconEvent& event);
   void second_launch(const std::vector<std::string>& args, const std::string& cwd);
 
   AppHandle handle() override { return app_; }
