@@ -52,7 +52,8 @@ TEST(GtkPageApi, PageLoadsAreReportedWithStartAndFinish) {
   }
   ASSERT_GE(loads.size(), 2u);
   EXPECT_EQ(loads[0], std::make_pair(shell::PageLoadStage::Started, std::string("vorntide://localhost/commands.html")));
-  EXPECT_EQ(loads[1], std::make_pair(shell::PageLoadStage::Finished, std::string("vorntide://localhost/commands.html")));
+  EXPECT_EQ(loads[1],
+            std::make_pair(shell::PageLoadStage::Finished, std::string("vorntide://localhost/commands.html")));
 }
 
 TEST(GtkPageApi, EventsArriveInEmitOrderUntilUnlistened) {
@@ -112,12 +113,14 @@ TEST(GtkPageApi, PagesOutsideThePageFilesAreRefused) {
       left = true;
       EXPECT_TRUE(window->eval("location.href = 'about:blank';").ok());
     } else if (event.url == "about:blank") {
-      EXPECT_TRUE(window->eval(R"(
+      EXPECT_TRUE(window
+                      ->eval(R"(
         const back = (text) => { location.href = 'vorntide://localhost/outside.html#' + encodeURIComponent(text); };
         window.__VORNTIDE__.invoke('echo', {}).then(() => back('command answered'), (command) =>
           window.__VORNTIDE__.app.getVersion().then(() => back('operation answered'), (operation) =>
             back(command + ' | ' + operation)));
-      )").ok());
+      )")
+                      .ok());
     }
   });
   shell.commands["echo"] = [](shell::Invocation& call) { call.responder.resolve(nullptr); };
@@ -140,8 +143,8 @@ TEST(GtkPageApi, PolicyBlocksInlineScriptAndEval) {
 TEST(GtkPageApi, ServicesAreServedOnlyWhenRegisteredAndWithinScope) {
   TestShell shell({page_window("main", "services.html")});
   shell.builder.link_opener().updater();
-  for (std::string_view operation : {shell::permissions::kOpenerOpenUrl, shell::permissions::kUpdaterCheck,
-                                     shell::permissions::kProcessRestart}) {
+  for (std::string_view operation :
+       {shell::permissions::kOpenerOpenUrl, shell::permissions::kUpdaterCheck, shell::permissions::kProcessRestart}) {
     shell.config.grant.operations.emplace_back(operation);
   }
   shell.config.updater.endpoints = {"https://127.0.0.1:9/latest.json"};

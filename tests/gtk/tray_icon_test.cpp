@@ -60,8 +60,9 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
   TestShell shell({});
   TrayEvents events;
   shell.builder.setup([&events](const shell::AppHandle& app) -> shell::Status {
-    shell::TrayIconConfig icon{"main-tray", square_icon(), "VorntideTest", false,
-                               [&events](const shell::AppHandle&, const shell::TrayIconEvent& event) { events.add(event); }};
+    shell::TrayIconConfig icon{
+        "main-tray", square_icon(), "VorntideTest", false,
+        [&events](const shell::AppHandle&, const shell::TrayIconEvent& event) { events.add(event); }};
     if (shell::Status built = app->build_tray_icon(icon); !built) return built;
     std::thread([app, &events] {
       // The icon is clickable once the tray has embedded it.
@@ -88,11 +89,10 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
   };
   using enum MouseButton;
   using enum MouseButtonState;
-  EXPECT_THAT(events.take(),
-              ::testing::ElementsAre(click_of(Right, Down), click_of(Right, Up), click_of(Middle, Down),
-                                     click_of(Middle, Up), click_of(Left, Down), click_of(Left, Up),
-                                     click_of(Left, Down), Seen{TrayIconEventKind::DoubleClick, Left, Down},
-                                     click_of(Left, Up)));
+  EXPECT_THAT(events.take(), ::testing::ElementsAre(
+                                 click_of(Right, Down), click_of(Right, Up), click_of(Middle, Down),
+                                 click_of(Middle, Up), click_of(Left, Down), click_of(Left, Up), click_of(Left, Down),
+                                 Seen{TrayIconEventKind::DoubleClick, Left, Down}, click_of(Left, Up)));
 }
 
 TEST(GtkTrayIcon, RefusesAnImageOfTheWrongSize) {

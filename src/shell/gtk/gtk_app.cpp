@@ -87,7 +87,8 @@ Result<CursorPosition> GtkApp::cursor_position() {
 WindowHandle GtkApp::get_window(std::string_view label) { return windows_.find(label); }
 
 Result<WindowHandle> GtkApp::build_window(const WindowConfig& config) {
-  return run_on_event_loop<WindowHandle>(*this, [self = shared_from_this(), config] { return build_web_window(*self, config); });
+  return run_on_event_loop<WindowHandle>(
+      *this, [self = shared_from_this(), config] { return build_web_window(*self, config); });
 }
 
 Status GtkApp::build_tray_icon(TrayIconConfig config) {

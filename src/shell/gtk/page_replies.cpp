@@ -61,7 +61,8 @@ void PageReplies::answer_from_any_thread(ReplyId id, Result<Json> result) {
     return;
   }
   // Refused only once the loop has ended, when no page waits any more.
-  static_cast<void>(loop_->post([self = shared_from_this(), id, result = std::move(result)] { self->answer(id, result); }));
+  static_cast<void>(
+      loop_->post([self = shared_from_this(), id, result = std::move(result)] { self->answer(id, result); }));
 }
 
 Responder PageReplies::responder(ReplyId id, std::string unanswered) {

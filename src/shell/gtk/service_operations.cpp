@@ -45,7 +45,8 @@ void open_url(const PageCall& call) {
 void exit_process(const PageCall& call) {
   if (!call.app.builder().has_process()) return call.answer(Error{"the process service is not available"});
   const auto code = call.args.find("code");
-  if (code != call.args.end() && !code->is_number_integer()) return call.answer(Error{"the exit code must be an integer"});
+  if (code != call.args.end() && !code->is_number_integer())
+    return call.answer(Error{"the exit code must be an integer"});
   call.answer(Json(nullptr));
   call.app.request_exit(code == call.args.end() ? 0 : code->get<int>());
 }
@@ -64,11 +65,12 @@ void restart(const PageCall& call) {
 void check_update(const PageCall& call) {
   services::UpdaterService* updater = call.app.updater();
   if (updater == nullptr) return call.answer(Error{"the updater is not available"});
-  call.app.spawn_async([app = call.app.shared_from_this(), updater, responder = call.responder("update check ended without an answer")]() mutable {
+  call.app.spawn_async([app = call.app.shared_from_this(), updater,
+                        responder = call.responder("update check ended without an answer")]() mutable {
     Result<services::UpdateCheck> found = updater->check();
     if (!found) return responder.reject(found.error());
-    responder.resolve(Json{{"update", found->update},
-                           {"id", found->update_id ? Json(*found->update_id) : Json(nullptr)}});
+    responder.resolve(
+        Json{{"update", found->update}, {"id", found->update_id ? Json(*found->update_id) : Json(nullptr)}});
   });
 }
 
@@ -83,7 +85,9 @@ void download_and_install(const PageCall& call) {
   call.app.spawn_async([app = call.app.shared_from_this(), window = call.window.shared_from_this(), updater,
                         update = *update, progress = *progress,
                         responder = call.responder("update install ended without an answer")]() mutable {
-    const auto report = [&](const Json& message) { static_cast<void>(window->eval(progress_script(progress, message))); };
+    const auto report = [&](const Json& message) {
+      static_cast<void>(window->eval(progress_script(progress, message)));
+    };
     const auto installed = [&] {
       responder.resolve(Json(nullptr));
       app->request_exit(0);

@@ -19,7 +19,8 @@ std::optional<MouseButton> button_of(guint button) {
 }
 
 TrayIconEvent event_of(const GdkEventButton& event, MouseButton button) {
-  if (event.type == GDK_2BUTTON_PRESS) return TrayIconEvent{TrayIconEventKind::DoubleClick, button, MouseButtonState::Down};
+  if (event.type == GDK_2BUTTON_PRESS)
+    return TrayIconEvent{TrayIconEventKind::DoubleClick, button, MouseButtonState::Down};
   const MouseButtonState state = event.type == GDK_BUTTON_RELEASE ? MouseButtonState::Up : MouseButtonState::Down;
   return TrayIconEvent{TrayIconEventKind::Click, button, state};
 }

@@ -67,7 +67,8 @@ Status WebWindow::set_focus() {
 }
 
 Result<bool> WebWindow::is_visible() {
-  return on_loop<bool>([](WebWindow& self) -> Result<bool> { return gtk_widget_get_visible(GTK_WIDGET(self.window_)) != 0; });
+  return on_loop<bool>(
+      [](WebWindow& self) -> Result<bool> { return gtk_widget_get_visible(GTK_WIDGET(self.window_)) != 0; });
 }
 
 Result<bool> WebWindow::is_always_on_top() {
@@ -120,9 +121,8 @@ Result<double> WebWindow::scale_factor() {
 }
 
 Result<std::optional<Monitor>> WebWindow::current_monitor() {
-  return on_loop<std::optional<Monitor>>([](WebWindow& self) -> Result<std::optional<Monitor>> {
-    return monitor_of(self.window_);
-  });
+  return on_loop<std::optional<Monitor>>(
+      [](WebWindow& self) -> Result<std::optional<Monitor>> { return monitor_of(self.window_); });
 }
 
 Status WebWindow::set_size(LogicalSize size) {

@@ -12,7 +12,9 @@ namespace {
 
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
-bool valid_size(LogicalSize size) { return size.width >= 1 && size.height >= 1 && size.width <= 1e6 && size.height <= 1e6; }
+bool valid_size(LogicalSize size) {
+  return size.width >= 1 && size.height >= 1 && size.width <= 1e6 && size.height <= 1e6;
+}
 
 // Shares the web process of a window that exists already.
 WebKitWebView* related_view(GtkApp& app) {

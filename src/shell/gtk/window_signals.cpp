@@ -32,7 +32,8 @@ void on_destroy(GtkWidget* widget, gpointer data) {
 // Tells the page its window's new size, in physical pixels.
 void send_resized(WebWindow& window, const GdkEventConfigure& event) {
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window.gtk_window()));
-  window.run_script(event_script("window-resized", Json{{"width", event.width * scale}, {"height", event.height * scale}}));
+  window.run_script(
+      event_script("window-resized", Json{{"width", event.width * scale}, {"height", event.height * scale}}));
 }
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
@@ -63,8 +64,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) 
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  of(data).note_button_press(ButtonPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
-                                         event->time});
+  of(data).note_button_press(
+      ButtonPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time});
   return FALSE;
 }
 
