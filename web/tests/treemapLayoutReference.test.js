@@ -61,8 +61,11 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
     expectLikeReference(renderer, width, height);
   });
 
-  it('follows rows replaced, renamed or re-sized since the last layout, and new user rules', () => {
+  it('follows rows replaced, renamed or re-sized since the last layout, new user rules, theme and size', () => {
     const renderer = rendererWith([tiedRoot(300)], { width: 600, height: 400 });
+    const unchanged = renderer.items;
+    renderer.invalidateLayout();
+    renderer.items.forEach((tile, at) => expect(tile).toBe(unchanged[at]));
     const rows = renderer.store.get(0).children;
     rows[10] = { ...rows[10], s: 1e6 };
     rows[20] = { ...rows[20], s: 0 };
@@ -74,6 +77,11 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
     renderer.render();
     expect(renderer.itemById('d0:f:file 40.bin').item.rule.reason).toBe('fours');
     expectLikeReference(renderer, 600, 400);
+    renderer.setTheme('light');
+    expectLikeReference(renderer, 600, 400);
+    Object.defineProperty(renderer.canvas.parentElement, 'clientWidth', { value: 650 });
+    renderer.invalidateLayout();
+    expectLikeReference(renderer, 650, 400);
   });
 
   it('squarifies like the reference, ties and unplaced entries included', () => {

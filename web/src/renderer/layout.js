@@ -161,12 +161,13 @@ function sizeOrder(rows, shown, specials) {
 
 const itemCaches = new WeakMap();
 
-// The items built for a folder's rows, kept while its rows, its id, its path
-// and the rule engine stay the same.
+// The items built for a folder's rows and their last tiles, kept while its
+// rows, its id, its path and the rule engine stay the same.
 function itemCacheOf(rows, parentId, parentPath, ruleEngine) {
   let cache = itemCaches.get(rows);
   if (!cache || cache.parentId !== parentId || cache.parentPath !== parentPath || cache.ruleEngine !== ruleEngine) {
-    cache = { parentId, parentPath, ruleEngine, rows: new Array(rows.length), items: new Array(rows.length) };
+    const slots = () => new Array(rows.length);
+    cache = { parentId, parentPath, ruleEngine, rows: slots(), items: slots(), tiles: slots() };
     itemCaches.set(rows, cache);
   }
   return cache;
@@ -185,6 +186,10 @@ function itemOf(cache, rows, i) {
     cache.items[i] = item;
   }
   return item;
+}
+
+function isAt(rect, x, y, w, h) {
+  return rect.x === x && rect.y === y && rect.w === w && rect.h === h;
 }
 
 // Rows laid out: bytes above 0 and a name that passes the filter.
@@ -210,10 +215,21 @@ export function layoutTree(scene, width, height) {
   const root = store.get(store.rootIdx);
   if (!root) return { items, bands, grid: new Map() };
 
-  function addTile(item, x, y, w, h, level) {
-    const rect = { x: x + 1, y: y + 1, w: Math.max(w - 2, 0.5), h: Math.max(h - 2, 0.5) };
+  // A tile of the item in its share (x, y, w, h) inset by 1 px: `previous`
+  // (a tile of the last layout) when it is the same, else a new one.
+  function addTile(item, x, y, w, h, level, previous) {
     const depth = level + 1;
-    items.push({ item, rect, depth, color: tileColor(item, depth, theme) });
+    const color = tileColor(item, depth, theme);
+    const left = x + 1;
+    const top = y + 1;
+    const width = Math.max(w - 2, 0.5);
+    const height = Math.max(h - 2, 0.5);
+    const same = previous?.item === item && previous.depth === depth && previous.color === color;
+    const tile = same && isAt(previous.rect, left, top, width, height)
+      ? previous
+      : { item, rect: { x: left, y: top, w: width, h: height }, depth, color };
+    items.push(tile);
+    return tile;
   }
 
   function expandedNode(item) {
@@ -221,7 +237,9 @@ export function layoutTree(scene, width, height) {
     return store.get(nodeIdOf(item.id));
   }
 
-  function placeItem(item, out, at, level) {
+  // Lays out one item in its share out[4 at..4 at + 3]: a frame with the
+  // folder inside, a tile (returned) or nothing.
+  function placeItem(item, out, at, level, previous) {
     const x = out[4 * at];
     const y = out[4 * at + 1];
     const w = out[4 * at + 2];
@@ -233,8 +251,9 @@ export function layoutTree(scene, width, height) {
       bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
       layoutNode(child, inset(rect, band), level + 1, item.path, []);
     } else if (item.isDir || (w * h >= MIN_TILE_AREA && items.length < MAX_TILES)) {
-      addTile(item, x, y, w, h, level);
+      return addTile(item, x, y, w, h, level, previous);
     }
+    return null;
   }
 
   function layoutNode(node, rect, level, path, specials) {
@@ -254,7 +273,7 @@ export function layoutTree(scene, width, height) {
     for (let i = 0; i < placed; i += 1) positionOf[order[i]] = i;
     const cache = itemCacheOf(rows, folderId(node.idx), path.replace(/\\+$/, ''), ruleEngine);
     for (let i = 0; i < rows.length; i += 1) {
-      if (positionOf[i] >= 0) placeItem(itemOf(cache, rows, i), out, positionOf[i], level);
+      if (positionOf[i] >= 0) cache.tiles[i] = placeItem(itemOf(cache, rows, i), out, positionOf[i], level, cache.tiles[i]);
     }
     specials.forEach((special, i) => {
       if (positionOf[rows.length + i] >= 0) placeItem(special, out, positionOf[rows.length + i], level);
