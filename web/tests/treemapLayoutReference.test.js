@@ -65,7 +65,8 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
     const renderer = rendererWith([tiedRoot(300)], { width: 600, height: 400 });
     const unchanged = renderer.items;
     renderer.invalidateLayout();
-    renderer.items.forEach((tile, at) => expect(tile).toBe(unchanged[at]));
+    // The aggregate's name follows the language: it alone is built again.
+    renderer.items.forEach((tile, at) => expect(tile === unchanged[at]).toBe(!tile.item.agg));
     const rows = renderer.store.get(0).children;
     rows[10] = { ...rows[10], s: 1e6 };
     rows[20] = { ...rows[20], s: 0 };
