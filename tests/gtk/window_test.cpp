@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/posix/run_program.h"
 #include "test_shell.h"
 
 namespace gtk_test {
@@ -125,6 +126,36 @@ TEST(GtkWindow, PageHearsItsWindowsNewSize) {
   ASSERT_EQ(shell.run().value(), 0);
 
   EXPECT_EQ(shell.report_of("main")["size"], (Json{{"width", 640}, {"height", 480}}));
+}
+
+void xdotool(std::vector<std::string> arguments) {
+  const platform::ProgramRun run = platform::run_program("xdotool", arguments);
+  EXPECT_EQ(run.exit_code, 0) << run.error.value_or("");
+}
+
+// Without a window manager GTK moves the window itself during a move drag.
+TEST(GtkWindow, DraggingADragRegionMovesTheWindow) {
+  shell::WindowConfig main = page_window("main", "drag.html");
+  main.decorations = false;
+  TestShell shell({main});
+  shell.commands["ready"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    std::thread([app = call.app, window = call.window] {
+      EXPECT_TRUE(window->set_position({100, 100}).ok());
+      EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{100, 100}; }));
+      xdotool({"mousemove", "150", "150", "mousedown", "1"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool({"mousemove", "190", "170"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      xdotool({"mousemove", "200", "180"});
+      EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{150, 130}; }))
+          << window->outer_position()->x << "," << window->outer_position()->y;
+      xdotool({"mouseup", "1"});
+      app->request_exit(0);
+    }).detach();
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
 }
 
 TEST(GtkRun, RequestedExitReportsRunEventsAndReturnsTheCode) {
