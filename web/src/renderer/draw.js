@@ -61,8 +61,8 @@ export function drawFrame(ctx, frame, box, theme) {
   ctx.fillText(fitText(ctx, frame.name, room), box.x + frame.band + 3, box.y + 1);
 }
 
-function hasLabel(box) {
-  return box.w >= MIN_LABEL_WIDTH && box.h >= MIN_LABEL_HEIGHT;
+function hasLabel(width, height) {
+  return width >= MIN_LABEL_WIDTH && height >= MIN_LABEL_HEIGHT;
 }
 
 function drawLabel(ctx, tile, box) {
@@ -88,7 +88,7 @@ export function drawItem(ctx, tile, box, theme, highlighted) {
   ctx.lineWidth = highlighted ? 2 : 1;
   ctx.strokeStyle = highlighted ? HIGHLIGHT_LINE : paletteOf(theme).tileLine;
   ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
-  if (hasLabel(box)) drawLabel(ctx, tile, box);
+  if (hasLabel(box.w, box.h)) drawLabel(ctx, tile, box);
 }
 
 // True when the box comes within a pixel of one of the regions.
@@ -99,34 +99,46 @@ function nearAny(box, regions) {
   return false;
 }
 
+let screenBoxes = new Float64Array(0);
+
 // Every tile on the canvas (with `regions`, only those near them): the same
 // picture as drawItem for each (tiles never overlap), with the fill colour
-// set only when it changes and one outline path.
+// set only when it changes and one outline path. Screen boxes are worked out
+// once, x, y, w, h of the i-th shown tile at 4i.
 export function drawTiles(ctx, tiles, view, { width, height }, theme, regions = null) {
+  if (screenBoxes.length < 4 * tiles.length) screenBoxes = new Float64Array(4 * tiles.length);
+  const boxes = screenBoxes;
   const box = {};
-  const shown = tiles.filter((tile) => {
+  const shown = [];
+  for (const tile of tiles) {
     toScreen(tile.rect, view, box);
-    return isDrawn(box, width, height) && (regions === null || nearAny(box, regions));
-  });
+    if (!isDrawn(box, width, height) || (regions !== null && !nearAny(box, regions))) continue;
+    const at = 4 * shown.length;
+    boxes[at] = box.x;
+    boxes[at + 1] = box.y;
+    boxes[at + 2] = box.w;
+    boxes[at + 3] = box.h;
+    shown.push(tile);
+  }
   let fill = null;
-  for (const tile of shown) {
-    if (tile.color !== fill) {
-      fill = tile.color;
+  for (let i = 0; i < shown.length; i += 1) {
+    if (shown[i].color !== fill) {
+      fill = shown[i].color;
       ctx.fillStyle = fill;
     }
-    toScreen(tile.rect, view, box);
-    ctx.fillRect(box.x, box.y, box.w, box.h);
+    ctx.fillRect(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
   }
   ctx.beginPath();
-  for (const tile of shown) {
-    toScreen(tile.rect, view, box);
-    ctx.rect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
+  for (let i = 0; i < shown.length; i += 1) {
+    ctx.rect(boxes[4 * i] + 0.5, boxes[4 * i + 1] + 0.5, boxes[4 * i + 2] - 1, boxes[4 * i + 3] - 1);
   }
   ctx.lineWidth = 1;
   ctx.strokeStyle = paletteOf(theme).tileLine;
   ctx.stroke();
-  for (const tile of shown) {
-    if (hasLabel(toScreen(tile.rect, view, box))) drawLabel(ctx, tile, box);
+  for (let i = 0; i < shown.length; i += 1) {
+    if (hasLabel(boxes[4 * i + 2], boxes[4 * i + 3])) {
+      drawLabel(ctx, shown[i], { x: boxes[4 * i], y: boxes[4 * i + 1], w: boxes[4 * i + 2], h: boxes[4 * i + 3] });
+    }
   }
 }
 
