@@ -77,7 +77,8 @@ class Walker {
     frame.own_green = is_green(own);
     frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
     frame.listed_path = listing_path(path);
-    // Entries' listed paths are listed as they are, so their text is known.
+    // A subfolder is listed by its joined path as it stands, whose text is the
+    // node's path; only the root's listing path may be written otherwise.
     frame.shown_path = frame.listed_path == path ? frame.node.path : display_path(frame.listed_path);
     frame.listed = read_folder_(frame.listed_path, [&frame](platform::FolderEntry& entry) {
       if (frame.depth != 0 || is_folder_to_enter(entry)) {
@@ -93,8 +94,8 @@ class Walker {
 
   void visit(Frame& folder, platform::FolderEntry& entry) {
     if (is_skipped(entry)) return;
-    // Text is made of the name alone: the path's text is the folder's joined
-    // to it, as no invalid sequence runs across a separator.
+    // Only the name is turned into text: the path's text is the folder's
+    // joined to it, as no invalid sequence runs across a separator.
     std::string name = native_text(entry.name);
     std::string shown = platform::join_path(folder.shown_path, name);
     if (is_folder_to_enter(entry)) {
