@@ -24,6 +24,22 @@ class Answer {
   std::atomic<bool> given_{false};
 };
 
+// Resolves the page's promise with the value, or rejects it with the message.
+void reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<Json>& result) {
+  if (!result.ok()) {
+    webkit_script_message_reply_return_error_message(reply, result.error().c_str());
+    return;
+  }
+  const std::string text = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+  if (value == nullptr) {
+    webkit_script_message_reply_return_error_message(reply, "the answer is not valid JSON for the page");
+    return;
+  }
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
 }  // namespace
 
 PageReplies::~PageReplies() { clear(); }
@@ -44,14 +60,7 @@ void PageReplies::answer(ReplyId id, const Result<Json>& result) {
   if (found == pending_.end()) return;
   const Pending pending = found->second;
   pending_.erase(found);
-  if (result.ok()) {
-    const std::string text = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_from_json(pending.context, text.c_str());
-    webkit_script_message_reply_return_value(pending.reply, value);
-    g_object_unref(value);
-  } else {
-    webkit_script_message_reply_return_error_message(pending.reply, result.error().c_str());
-  }
+  reply(pending.reply, pending.context, result);
   release(pending);
 }
 
