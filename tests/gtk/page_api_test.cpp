@@ -158,5 +158,13 @@ TEST(GtkPageApi, ServicesAreServedOnlyWhenRegisteredAndWithinScope) {
   EXPECT_EQ(report["restart"], rejected("the process service is not available"));
 }
 
+TEST(GtkPageApi, ProcessExitEndsTheRunWithThePagesCode) {
+  TestShell shell({page_window("main", "exit.html")});
+  shell.builder.process();
+  shell.config.grant.operations.emplace_back(shell::permissions::kProcessExit);
+
+  EXPECT_EQ(shell.run().value(), 7);
+}
+
 }  // namespace
 }  // namespace gtk_test
