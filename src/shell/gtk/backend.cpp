@@ -56,11 +56,10 @@ Result<std::unique_ptr<RunnableApp>> build(Builder builder, AppConfig config) {
   Result<std::unique_ptr<platform::InstanceListener>> instance = claim_instance(builder, config, loop, slot);
   if (!instance) return Error{instance.error()};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
-  Result<std::shared_ptr<GtkApp>> app =
+  std::shared_ptr<GtkApp> app =
       GtkApp::create(std::move(builder), std::move(config), std::move(loop), std::move(instance).value());
-  if (!app) return Error{app.error()};
-  *slot = app.value();
-  return std::unique_ptr<RunnableApp>(std::make_unique<GtkRunnableApp>(app.value()));
+  *slot = app;
+  return std::unique_ptr<RunnableApp>(std::make_unique<GtkRunnableApp>(app));
 }
 
 }  // namespace

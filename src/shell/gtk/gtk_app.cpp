@@ -25,7 +25,7 @@ std::string web_data_of(const AppConfig& config) {
 
 }  // namespace
 
-Result<std::shared_ptr<GtkApp>> GtkApp::create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
+std::shared_ptr<GtkApp> GtkApp::create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
                                                std::unique_ptr<platform::InstanceListener> instance) {
   WebContext context = WebContext::create(config, web_data_of(config));
   auto app = std::make_shared<GtkApp>(std::move(builder), std::move(config), std::move(loop), std::move(context),

@@ -24,7 +24,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
  public:
   // Loop thread, after GTK is initialised. `instance` keeps this process the
   // single running instance (null when the program did not ask for one).
-  static Result<std::shared_ptr<GtkApp>> create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
+  static std::shared_ptr<GtkApp> create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
                                                 std::unique_ptr<platform::InstanceListener> instance);
   GtkApp(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop, WebContext web_context,
          std::unique_ptr<platform::InstanceListener> instance);
