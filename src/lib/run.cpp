@@ -1,5 +1,6 @@
 #include "lib/run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "lib/shell_handlers.h"
 #include "platform/thread_with_stack.h"
 #include "vy_kit/fatal_stop.h"
+#include "vy_kit/logging.h"
 
 namespace zov_app {
 namespace {
@@ -26,6 +28,7 @@ void register_states(shell::Builder& builder, const LaunchOptions& options, cons
 // Ends the process without exit handlers, as a fatal stop does: detached
 // threads may still be using what they would free.
 [[noreturn]] void end_process(int exit_code) {
+  vy_kit::logging::wait_until_written(std::chrono::seconds(2));
   std::fflush(nullptr);
   std::_Exit(exit_code);
 }

@@ -27,6 +27,11 @@ bool LineQueueWriter::push(std::string line) {
   return true;
 }
 
+bool LineQueueWriter::wait_until_written(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(lock_);
+  return written_.wait_for(lock, timeout, [this] { return held_ == 0; });
+}
+
 void LineQueueWriter::run() {
   std::vector<std::string> batch;
   std::unique_lock lock(lock_);
@@ -39,6 +44,7 @@ void LineQueueWriter::run() {
     lock.lock();
     held_ -= batch.size();
     batch.clear();
+    if (held_ == 0) written_.notify_all();
   }
 }
 

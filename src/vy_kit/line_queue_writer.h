@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -29,6 +30,10 @@ class LineQueueWriter {
   // False when the line was dropped because the queue was full.
   bool push(std::string line);
 
+  // Waits until every line pushed so far is written, at most `timeout`;
+  // false when some are still held then.
+  bool wait_until_written(std::chrono::milliseconds timeout);
+
  private:
   void run();
 
@@ -36,6 +41,7 @@ class LineQueueWriter {
   const Output output_;
   std::mutex lock_;
   std::condition_variable ready_;
+  std::condition_variable written_;
   std::vector<std::string> queued_;  // guarded by lock_
   std::size_t held_ = 0;             // queued_ plus the batch being written; guarded by lock_
   bool stopping_ = false;            // guarded by lock_

@@ -161,6 +161,10 @@ void log_info(std::string_view msg) { emit("INFO", msg); }
 void log_warn(std::string_view msg) { emit("WARN", msg); }
 void log_error(std::string_view msg) { emit("ERROR", msg); }
 
+void wait_until_written(std::chrono::milliseconds timeout) {
+  if (const Facade* installed = facade.load()) installed->writer->wait_until_written(timeout);
+}
+
 std::vector<std::string> log_recent(std::size_t count) {
   const Ring* lines = ring.load();
   return lines != nullptr ? lines->recent(count) : std::vector<std::string>{};

@@ -10,6 +10,7 @@
 
 #include <spdlog/common.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ void emit(std::string_view level, std::string_view msg);
 void log_info(std::string_view msg);
 void log_warn(std::string_view msg);
 void log_error(std::string_view msg);
+
+// Waits, at most `timeout`, until the lines recorded so far are in the file;
+// for the moment before the process ends. Returns at once before `init`.
+void wait_until_written(std::chrono::milliseconds timeout);
 
 // The newest `count` ring lines, oldest first; empty before `init`.
 std::vector<std::string> log_recent(std::size_t count);

@@ -145,7 +145,9 @@ def scenario_tray(session, work, out_dir):
         program = session.start()
         window = main_window()
         icon_x, icon_y = tray_icon_position()
-        time.sleep(1.0)  # the hidden tray page finishes loading
+        # Both pages have started and finished loading, the hidden tray page included.
+        check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 30),
+              "the pages did not load")
         xwindows.request_close(window)
         check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "close did not hide the window")
         click(icon_x, icon_y, 1)
@@ -153,7 +155,9 @@ def scenario_tray(session, work, out_dir):
         click(icon_x, icon_y, 3)
         menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
         check(menus, "a right click did not show the tray menu")
-        time.sleep(0.5)
+        # The page answers the fit call by sizing its window.
+        check(session.wait_log("show_tray_menu invoked", 10), "the right click was not seen")
+        time.sleep(1.0)
         xwindows.save_screenshot(os.path.join(out_dir, "desktop-tray-menu.png"))
         x, y, width, height = xwindows.geometry(menus[0])
         click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"

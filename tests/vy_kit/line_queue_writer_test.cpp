@@ -74,6 +74,23 @@ TEST(LineQueueWriter, DropsLinesWhenFullInsteadOfWaitingForAStalledOutput) {
   EXPECT_EQ(written, 3);
 }
 
+TEST(LineQueueWriter, WaitsUntilEveryPushedLineIsWrittenOrTheTimeRunsOut) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> written{0};
+  LineQueueWriter writer(LineQueueWriter::kDefaultCapacity, [&](const std::vector<std::string>& lines) {
+    released.wait();
+    written += static_cast<int>(lines.size());
+  });
+  EXPECT_TRUE(writer.wait_until_written(0ms));
+  ASSERT_TRUE(writer.push("held"));
+  EXPECT_FALSE(writer.wait_until_written(20ms));
+  release.set_value();
+  ASSERT_TRUE(writer.push("next"));
+  EXPECT_TRUE(writer.wait_until_written(30s));
+  EXPECT_EQ(written, 2);
+}
+
 LogClock fixed_clock() {
   return LogClock{[] { return TimePoint(std::chrono::sys_days(std::chrono::year(2025) / 3 / 1)); },
                   [](TimePoint) { return std::optional<std::chrono::seconds>(); }};
