@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { drawFrame, drawItem, fitText } from '../src/renderer/draw.js';
-import { fakeContext } from './helpers/canvas.js';
+import { frameColor, tileColor } from '../src/renderer/colors.js';
+import { drawFrameLabel, drawItem, fitText } from '../src/renderer/draw.js';
+import { fakeContext, paintedColors } from './helpers/canvas.js';
 import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
 import { rendererWith } from './helpers/treemap.js';
 
@@ -8,8 +9,8 @@ function opsOf(ctx, name) {
   return ctx.ops.filter((op) => op.op === name);
 }
 
-function labelTile(w, h, name = 'report.pdf', size = 1536) {
-  return { item: { id: 'd0:f:x', name, size }, rect: { x: 0, y: 0, w, h }, depth: 1, color: 'rgb(1,2,3)' };
+function labelTile(w, h, name = 'report.pdf', size = 1536, color = 'rgb(1,2,3)') {
+  return { item: { id: 'd0:f:x', name, size }, rect: { x: 0, y: 0, w, h }, depth: 1, color };
 }
 
 describe('fitText', () => {
@@ -60,17 +61,16 @@ describe('frame labels', () => {
     [12, 70, false],
   ])('band %s, %s px wide: labelled %s', (band, width, labelled) => {
     const ctx = fakeContext();
-    drawFrame(ctx, { ...frame, band }, { x: 0, y: 0, w: width, h: 100 }, 'dark');
+    drawFrameLabel(ctx, { ...frame, band }, { x: 0, y: 0, w: width, h: 100 }, 'dark');
     expect(opsOf(ctx, 'fillText').length > 0).toBe(labelled);
   });
 
   it('fits the name beside the band in at most 220 px', () => {
     const ctx = fakeContext();
-    drawFrame(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light');
+    drawFrameLabel(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light');
     const [label] = opsOf(ctx, 'fillText');
     expect(label.args).toEqual([`${'x'.repeat(35)}…`, 18, 8]);
     expect(label).toMatchObject({ fillStyle: 'rgba(20,40,70,0.75)', font: '9px "Segoe UI","Microsoft YaHei",sans-serif' });
-    expect(opsOf(ctx, 'fillRect')[0].fillStyle).toBe('rgb(203,216,227)');
   });
 });
 
@@ -120,52 +120,74 @@ describe('render', () => {
     expect(bufferOps).toEqual([]);
     renderer.panBy(1, 1);
     expect(renderer.bg).toBe(buffer);
-    expect(opsOf(buffer.getContext('2d'), 'fillRect').length).toBeGreaterThan(0);
+    expect(opsOf(buffer.getContext('2d'), 'putImageData').length).toBeGreaterThan(0);
     renderer.invalidateLayout();
     expect(renderer.bg).not.toBe(buffer);
   });
 
-  it('moves the picture for a pan by whole pixels and draws only the strips it uncovers', () => {
+  it('moves the picture for a pan by whole pixels and paints only the strips it uncovers, as a fresh drawing does', () => {
     const manyTiles = childrenPage(0, 'D:\\', Array.from({ length: 400 }, (_, i) => fileRow(`f${i}`, 1000 + i)));
     const renderer = rendererWith([manyTiles], { width: 400, height: 300 });
     const bufferCtx = renderer.bg.getContext('2d');
     const drawnBy = (action) => {
       bufferCtx.ops.length = 0;
       action();
-      return { copies: opsOf(bufferCtx, 'drawImage'), clips: opsOf(bufferCtx, 'rect').slice(0, 2), tiles: opsOf(bufferCtx, 'fillRect').slice(1) };
+      return { copies: opsOf(bufferCtx, 'drawImage'), clips: opsOf(bufferCtx, 'rect').slice(0, 2), puts: opsOf(bufferCtx, 'putImageData') };
     };
     renderer.zoomAt(2, 0, 0);
     const moved = drawnBy(() => renderer.panBy(-13, -12));
     expect(moved.copies.map((op) => op.args.slice(1))).toEqual([[-13, -12]]);
     expect(moved.clips.map((op) => op.args)).toEqual([[387, 0, 13, 300], [0, 288, 400, 12]]);
-    const nearStrips = ([x, y, w, h]) => x + w > 386 || y + h > 287;
-    expect(moved.tiles.length).toBeGreaterThan(0);
-    expect(moved.tiles.length).toBeLessThan(renderer.items.length / 2);
-    for (const tile of moved.tiles) expect(nearStrips(tile.args)).toBe(true);
+    expect(moved.puts.map((op) => op.args)).toEqual([[0, 0, 387, 0, 13, 300], [0, 0, 0, 288, 400, 12]]);
+    const fresh = drawnBy(() => {
+      renderer.bg.drawnView = null;
+      renderer.schedule(true);
+    }).puts;
+    expect(fresh.map((op) => op.args)).toEqual([[0, 0, 0, 0, 400, 300]]);
+    const stripPixels = ({ pixels }) => Array.from({ length: 300 }, (_, y) => pixels.slice(4 * (400 * y + 387), 4 * (400 * y + 400)));
+    expect(stripPixels(moved.puts[0])).toEqual(stripPixels(fresh[0]));
+    expect(moved.puts[1].pixels.slice(4 * 400 * 288)).toEqual(fresh[0].pixels.slice(4 * 400 * 288));
     for (const [dx, dy] of [[0.5, 0], [400, 0], [0, -300]]) {
       const redrawn = drawnBy(() => renderer.panBy(dx, dy));
       expect(redrawn.copies).toEqual([]);
     }
-    expect(drawnBy(() => renderer.panBy(1, 0)).tiles.length).toBeLessThan(renderer.items.length / 2);
     expect(drawnBy(() => renderer.zoomAt(1.5, 10, 10)).copies).toEqual([]);
   });
 
   it('leaves out tiles off the canvas or below 1 px on screen', () => {
     const renderer = rendererWith(pages, { width: 400, height: 300 });
     const bufferCtx = renderer.bg.getContext('2d');
-    // Tiles filled by the drawing the action causes; the first fill is the background.
-    const tilesDrawnBy = (action) => {
-      bufferCtx.ops.length = 0;
+    const background = 'rgb(20,24,29)';
+    const colorsDrawnBy = (action) => {
       action();
-      return opsOf(bufferCtx, 'fillRect').length - 1;
+      return [...paintedColors(bufferCtx).keys()].sort();
     };
-    expect(tilesDrawnBy(() => renderer.panBy(-2000, 0))).toBe(0);
-    expect(tilesDrawnBy(() => renderer.panBy(2000 - 395, 0))).toBe(2);
+    expect(colorsDrawnBy(() => renderer.panBy(-2000, 0))).toEqual([background]);
+    // The tiles' last 5 px: edges blended with the background and outlines.
+    expect(colorsDrawnBy(() => renderer.panBy(2000 - 395, 0)).length).toBeGreaterThan(2);
     renderer.resetView();
-    expect(tilesDrawnBy(() => renderer.zoomAt(0.001, 0, 0))).toBe(2);
+    expect(colorsDrawnBy(() => renderer.zoomAt(0.001, 0, 0))).toContain(renderer.items[0].color);
     expect(renderer.view.zoom).toBe(0.05);
     renderer.resetView();
-    renderer.items = [labelTile(0.9, 50), labelTile(1, 50), labelTile(50, 0.99)];
-    expect(tilesDrawnBy(() => renderer.panBy(1, 0))).toBe(1);
+    renderer.items = [labelTile(0.9, 50, 'a', 1, 'rgb(40,0,0)'), labelTile(1, 50, 'b', 1, 'rgb(120,0,0)'), labelTile(50, 0.99, 'c', 1, 'rgb(200,0,0)')];
+    const painted = colorsDrawnBy(() => {
+      renderer.bg.drawnView = null;
+      renderer.schedule(true);
+    });
+    // Tile b alone, its whole 1 px width under the outline (45 % black).
+    expect(painted.filter((color) => color.endsWith(',0,0)'))).toEqual(['rgb(66,0,0)']);
+  });
+
+  it('paints the background, the frames of expanded folders and the tiles inside them', () => {
+    const folder = folderRow('big', 1, 3000, { files: 1, dirs: 0 });
+    const renderer = rendererWith([...pages.slice(0, 0), childrenPage(0, 'D:\\', [folder]), childrenPage(1, 'D:\\big', [fileRow('inner.bin', 3000)])], { width: 300, height: 200 });
+    renderer.expandDir('d1');
+    const colors = paintedColors(renderer.bg.getContext('2d'));
+    const [tile] = renderer.items;
+    expect(tile.item.id).toBe('d1:f:inner.bin');
+    expect(tile.color).toBe(tileColor(tile.item, 2, 'dark'));
+    expect([...colors.keys()]).toEqual(expect.arrayContaining(['rgb(20,24,29)', frameColor(0, 'dark'), tile.color]));
+    // The tile's pixels inside its 1 px outline take its colour as it is.
+    expect(colors.get(tile.color)).toBeGreaterThan((tile.rect.w - 3) * (tile.rect.h - 3));
   });
 });

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { tileColor } from '../src/renderer/colors.js';
 import { MAX_TILES } from '../src/renderer/layout.js';
 import { childrenPage, deepChainPages, fileRow, folderRow, wideRootPage } from './helpers/listings.js';
+import { paintedColors } from './helpers/canvas.js';
 import { inside, rendererWith } from './helpers/treemap.js';
 
 function ids(renderer) {
@@ -64,8 +65,7 @@ describe('layout of one folder', () => {
       renderer.invalidateLayout();
     }
     expect(renderer.items).toEqual([]);
-    const bufferOps = renderer.bg.getContext('2d').ops;
-    expect(bufferOps.filter((op) => op.op === 'fillRect')).toHaveLength(1);
+    expect([...paintedColors(renderer.bg.getContext('2d')).keys()]).toEqual(['rgb(20,24,29)']);
   });
 
   it('lays a parent without size out as 1 by 1', () => {

@@ -56,7 +56,7 @@ function spareOf(canvas) {
 
 // Moves the canvas's picture by `shift` device pixels and draws, clipped to
 // the uncovered strips, what lies there.
-function drawUncovered(ctx, canvas, shift, ratio, picture) {
+function drawUncovered(ctx, canvas, shift, picture) {
   const strips = uncoveredStrips(shift, canvas.width, canvas.height);
   const spare = spareOf(canvas);
   spare.getContext('2d').drawImage(canvas, 0, 0);
@@ -66,9 +66,8 @@ function drawUncovered(ctx, canvas, shift, ratio, picture) {
   ctx.beginPath();
   for (const { x, y, w, h } of strips) ctx.rect(x, y, w, h);
   ctx.clip();
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  const regions = strips.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
-  drawPicture(ctx, { ...picture, regions });
+  ctx.setTransform(picture.ratio, 0, 0, picture.ratio, 0, 0);
+  drawPicture(ctx, { ...picture, regions: strips });
   ctx.restore();
 }
 
@@ -295,9 +294,9 @@ export class TreemapRenderer {
     }
     const bufferCtx = this.bg.getContext('2d');
     const shift = drawn ? pictureShift(drawn, view, this.bg, area) : null;
-    const picture = { frames: this.bands, tiles: this.items, view: this.view, area, theme: this.theme };
+    const picture = { frames: this.bands, tiles: this.items, view: this.view, area, theme: this.theme, ratio };
     if (shift) {
-      drawUncovered(bufferCtx, this.bg, shift, ratio, picture);
+      drawUncovered(bufferCtx, this.bg, shift, picture);
     } else {
       bufferCtx.setTransform(ratio, 0, 0, ratio, 0, 0);
       drawPicture(bufferCtx, picture);

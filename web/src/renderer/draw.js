@@ -1,6 +1,7 @@
 // Painting of frames and tiles onto a 2D context in screen coordinates.
 import { formatBytes } from '../../kit/formatBytes.js';
 import { HIGHLIGHT_LINE, LABEL_COLOR, SIZE_LABEL_COLOR, frameColor, paletteOf } from './colors.js';
+import { fillPixels, paintBoxes, parseColor } from './boxPixels.js';
 
 const FONT_FAMILY = '"Segoe UI","Microsoft YaHei",sans-serif';
 const TILE_FONT = `11px ${FONT_FAMILY}`;
@@ -46,17 +47,12 @@ export function fitText(ctx, text, maxWidth) {
   return chars.slice(0, low).join('') + ELLIPSIS;
 }
 
-export function drawFrame(ctx, frame, box, theme) {
-  const palette = paletteOf(theme);
-  ctx.fillStyle = frameColor(frame.depth, theme);
-  ctx.fillRect(box.x, box.y, box.w, box.h);
-  ctx.lineWidth = 1;
-  ctx.strokeStyle = palette.frameLine;
-  ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
+// A frame's name in its band, when the band and the frame are wide enough.
+export function drawFrameLabel(ctx, frame, box, theme) {
   if (frame.band < MIN_FRAME_LABEL_BAND || box.w <= MIN_FRAME_LABEL_WIDTH) return;
   ctx.font = FRAME_FONT;
   ctx.textBaseline = 'top';
-  ctx.fillStyle = palette.frameLabel;
+  ctx.fillStyle = paletteOf(theme).frameLabel;
   const room = Math.min(box.w - 2 * frame.band - 6, MAX_FRAME_LABEL_WIDTH);
   ctx.fillText(fitText(ctx, frame.name, room), box.x + frame.band + 3, box.y + 1);
 }
@@ -99,60 +95,115 @@ function nearAny(box, regions) {
   return false;
 }
 
-let screenBoxes = new Float64Array(0);
+const channelsOfColor = new Map();
 
-// Every tile on the canvas (with `regions`, only those near them): the same
-// picture as drawItem for each (tiles never overlap), with the fill colour
-// set only when it changes and one outline path. Screen boxes are worked out
-// once, x, y, w, h of the i-th shown tile at 4i.
-export function drawTiles(ctx, tiles, view, { width, height }, theme, regions = null) {
-  if (screenBoxes.length < 4 * tiles.length) screenBoxes = new Float64Array(4 * tiles.length);
-  const boxes = screenBoxes;
-  const box = {};
-  const shown = [];
-  for (const tile of tiles) {
-    toScreen(tile.rect, view, box);
-    if (!isDrawn(box, width, height) || (regions !== null && !nearAny(box, regions))) continue;
-    const at = 4 * shown.length;
-    boxes[at] = box.x;
-    boxes[at + 1] = box.y;
-    boxes[at + 2] = box.w;
-    boxes[at + 3] = box.h;
-    shown.push(tile);
+function channelsOf(color) {
+  let channels = channelsOfColor.get(color);
+  if (channels === undefined) {
+    channels = parseColor(color);
+    channelsOfColor.set(color, channels);
   }
-  let fill = null;
-  for (let i = 0; i < shown.length; i += 1) {
-    if (shown[i].color !== fill) {
-      fill = shown[i].color;
-      ctx.fillStyle = fill;
+  return channels;
+}
+
+// Boxes in device pixels with their fills: x, y, w, h of the i-th at 4i and
+// its [r, g, b] at 3i; grown as needed and reused.
+class DeviceBoxes {
+  constructor() {
+    this.boxes = new Float64Array(0);
+    this.fills = new Uint8Array(0);
+    this.count = 0;
+  }
+
+  reset(capacity) {
+    if (this.boxes.length < 4 * capacity) {
+      this.boxes = new Float64Array(4 * capacity);
+      this.fills = new Uint8Array(3 * capacity);
     }
-    ctx.fillRect(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
+    this.count = 0;
   }
-  ctx.beginPath();
-  for (let i = 0; i < shown.length; i += 1) {
-    ctx.rect(boxes[4 * i] + 0.5, boxes[4 * i + 1] + 0.5, boxes[4 * i + 2] - 1, boxes[4 * i + 3] - 1);
+
+  // A screen box (CSS pixels) at `ratio` device pixels per CSS pixel.
+  add(box, ratio, color) {
+    const at = 4 * this.count;
+    this.boxes[at] = box.x * ratio;
+    this.boxes[at + 1] = box.y * ratio;
+    this.boxes[at + 2] = box.w * ratio;
+    this.boxes[at + 3] = box.h * ratio;
+    const [r, g, b] = channelsOf(color);
+    this.fills[3 * this.count] = r;
+    this.fills[3 * this.count + 1] = g;
+    this.fills[3 * this.count + 2] = b;
+    this.count += 1;
   }
-  ctx.lineWidth = 1;
-  ctx.strokeStyle = paletteOf(theme).tileLine;
-  ctx.stroke();
-  for (let i = 0; i < shown.length; i += 1) {
-    if (hasLabel(boxes[4 * i + 2], boxes[4 * i + 3])) {
-      drawLabel(ctx, shown[i], { x: boxes[4 * i], y: boxes[4 * i + 1], w: boxes[4 * i + 2], h: boxes[4 * i + 3] });
-    }
+
+  paint(image, line, lineWidth, clip) {
+    paintBoxes(image, this.boxes, this.fills, this.count, channelsOf(line), lineWidth, clip);
   }
 }
 
-// The background, every frame and every tile on a canvas of the area's size;
-// with `regions` (CSS-pixel rectangles the caller clips to), only the frames
-// and tiles near them.
-export function drawPicture(ctx, { frames, tiles, view, area, theme, regions = null }) {
-  ctx.fillStyle = paletteOf(theme).background;
-  ctx.fillRect(0, 0, area.width, area.height);
+const frameBoxes = new DeviceBoxes();
+const tileBoxes = new DeviceBoxes();
+
+// The frames and tiles on the canvas (with `regions`, only those near them)
+// into frameBoxes and tileBoxes; returns the labels to draw on top, each as
+// a function drawing it.
+function collectShown({ frames, tiles, view, area, theme, ratio }, regions) {
+  const { width, height } = area;
+  const near = (box) => regions === null || nearAny(box, regions);
+  const labels = [];
+  frameBoxes.reset(frames.length);
   for (const frame of frames) {
     const box = toScreen(frame.rect, view);
-    if (!isOffCanvas(box, area.width, area.height) && (regions === null || nearAny(box, regions))) {
-      drawFrame(ctx, frame, box, theme);
+    if (isOffCanvas(box, width, height) || !near(box)) continue;
+    frameBoxes.add(box, ratio, frameColor(frame.depth, theme));
+    labels.push((ctx) => drawFrameLabel(ctx, frame, box, theme));
+  }
+  tileBoxes.reset(tiles.length);
+  const box = {};
+  for (const tile of tiles) {
+    toScreen(tile.rect, view, box);
+    if (!isDrawn(box, width, height) || !near(box)) continue;
+    tileBoxes.add(box, ratio, tile.color);
+    if (hasLabel(box.w, box.h)) {
+      const labelBox = { ...box };
+      labels.push((ctx) => drawLabel(ctx, tile, labelBox));
     }
   }
-  drawTiles(ctx, tiles, view, area, theme, regions);
+  return labels;
+}
+
+const images = new WeakMap();
+
+// Pixels of the context's size, kept with it.
+function imageOf(ctx, width, height) {
+  let image = images.get(ctx);
+  if (!image || image.width !== width || image.height !== height) {
+    image = ctx.createImageData(width, height);
+    images.set(ctx, image);
+  }
+  return image;
+}
+
+// The background, every frame and every tile on a canvas of the area's size
+// at `ratio` device pixels per CSS pixel. Fills and outlines are painted into
+// the canvas's pixels, labels drawn on top. With `regions` (device-pixel
+// rectangles the caller clips its drawing to), only those pixels are painted
+// and only the labels of frames and tiles near them drawn.
+export function drawPicture(ctx, picture) {
+  const { area, theme, ratio, regions = null } = picture;
+  const width = Math.round(area.width * ratio);
+  const height = Math.round(area.height * ratio);
+  const palette = paletteOf(theme);
+  const cssRegions = regions && regions.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
+  const labels = collectShown(picture, cssRegions);
+  const image = imageOf(ctx, width, height);
+  for (const { x, y, w, h } of regions ?? [{ x: 0, y: 0, w: width, h: height }]) {
+    const clip = { left: x, top: y, right: x + w, bottom: y + h };
+    fillPixels(image, channelsOf(palette.background), clip);
+    frameBoxes.paint(image, palette.frameLine, ratio, clip);
+    tileBoxes.paint(image, palette.tileLine, ratio, clip);
+    ctx.putImageData(image, 0, 0, x, y, w, h);
+  }
+  for (const draw of labels) draw(ctx);
 }

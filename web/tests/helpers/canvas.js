@@ -1,5 +1,6 @@
 // A canvas stand-in for jsdom, which has no 2D context: every drawing call is
-// recorded with the state it was made in; text is 6 px per character.
+// recorded with the state it was made in (put pixels with a copy of them);
+// text is 6 px per character.
 const STATE_KEYS = ['fillStyle', 'strokeStyle', 'lineWidth', 'font', 'textBaseline'];
 
 export function fakeContext() {
@@ -12,6 +13,8 @@ export function fakeContext() {
     save: () => stack.push({ ...state }),
     restore: () => Object.assign(state, stack.pop()),
     measureText: (text) => ({ width: Array.from(text).length * 6 }),
+    createImageData: (width, height) => ({ data: new Uint8ClampedArray(4 * width * height), width, height }),
+    putImageData: (image, ...args) => ops.push({ op: 'putImageData', args, pixels: image.data.slice(), width: image.width, ...state }),
     ...Object.fromEntries(
       ['setTransform', 'fillRect', 'strokeRect', 'fillText', 'drawImage', 'beginPath', 'rect', 'clip', 'stroke'].map(
         (op) => [op, record(op)],
@@ -41,4 +44,18 @@ export function installFakeContexts() {
     if (!contexts.has(this)) contexts.set(this, fakeContext());
     return contexts.get(this);
   };
+}
+
+// The colours of the pixels of the last putImageData on a recording context,
+// as "rgb(r,g,b)" texts with their pixel counts.
+export function paintedColors(ctx) {
+  const put = ctx.ops.findLast((op) => op.op === 'putImageData');
+  const counts = new Map();
+  if (!put) return counts;
+  const { pixels } = put;
+  for (let at = 0; at < pixels.length; at += 4) {
+    const color = `rgb(${pixels[at]},${pixels[at + 1]},${pixels[at + 2]})`;
+    counts.set(color, (counts.get(color) ?? 0) + 1);
+  }
+  return counts;
 }
