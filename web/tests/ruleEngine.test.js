@@ -126,3 +126,29 @@ describe('user rules', () => {
     expect(new RuleEngine({ pattern: 'x' }).evaluate('C:\\Windows')?.reason).toBe('rule.reason.systemDir');
   });
 });
+
+describe('verdicts for the children of a folder', () => {
+  const engine = new RuleEngine([
+    userRule('?:\\Users\\*\\Downloads', 'downloads', 'green'),
+    userRule('D:\\data\\Keep', 'kept'),
+    userRule('d:\\DATA', 'data'),
+    userRule('D:\\data\\a*\\b', 'deeper wildcard'),
+    userRule('D:\\data\\*.LOG', 'logs'),
+    userRule('ΑΣ\\Σα', 'greek'),
+    userRule('?:', 'drive root'),
+    userRule('x\\', 'name with a slash'),
+  ]);
+  const folders = [
+    'C:\\Users\\ann', 'C:\\Windows', 'c:\\windows\\Temp', 'D:\\data', 'D:\\DATA\\sub', 'D:', 'D', 'ΑΣ', 'İ:\\x',
+    ' C:\\Windows', 'C:/Windows', 'UNC\\server\\share', '/home/ann', '',
+  ];
+  const names = [
+    'Downloads', 'keep', 'Keep.txt', 'a.log', 'A.LOG', 'pagefile.sys', 'THUMBCACHE_1.db', 'Temp', 'Σα', 'npm-cache',
+    'x/', 'y\\z', 'trailing ', ' leading', '', 'Program Files', 'cache',
+  ];
+
+  it.each(folders)('in %j answer what evaluating each child path gives', (folder) => {
+    const ruleOf = engine.childEvaluator(folder);
+    for (const name of names) expect([name, ruleOf(name)]).toEqual([name, engine.evaluate(`${folder}\\${name}`)]);
+  });
+});

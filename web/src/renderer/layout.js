@@ -167,7 +167,8 @@ function itemCacheOf(rows, parentId, parentPath, ruleEngine) {
   let cache = itemCaches.get(rows);
   if (!cache || cache.parentId !== parentId || cache.parentPath !== parentPath || cache.ruleEngine !== ruleEngine) {
     const slots = () => new Array(rows.length);
-    cache = { parentId, parentPath, ruleEngine, rows: slots(), items: slots(), tiles: slots() };
+    const ruleOf = ruleEngine.childEvaluator(parentPath);
+    cache = { parentId, parentPath, ruleEngine, ruleOf, rows: slots(), items: slots(), tiles: slots() };
     itemCaches.set(rows, cache);
   }
   return cache;
@@ -180,7 +181,7 @@ function itemOf(cache, rows, i) {
   const row = rows[i];
   if (cache.rows[i] === row) return cache.items[i];
   const path = `${cache.parentPath}\\${row.n}`;
-  const item = rowItem(row, cache.parentId, path, cache.ruleEngine.evaluate(path));
+  const item = rowItem(row, cache.parentId, path, cache.ruleOf(row.n));
   if (!item.agg && Object.isFrozen(row)) {
     cache.rows[i] = row;
     cache.items[i] = item;

@@ -135,6 +135,11 @@ class HeadIndex {
     else this.byKey.set(key, [rule]);
   }
 
+  *[Symbol.iterator]() {
+    yield* this.unkeyed;
+    for (const group of this.byKey.values()) yield* group;
+  }
+
   // The better of `best` and the rules here that match the text.
   best(text, best) {
     const group = this.byKey.size > 0 ? this.byKey.get(text.slice(0, HEAD_KEY)) : undefined;
@@ -182,4 +187,54 @@ export class RuleEngine {
     best = indexes.driveName.best(placeheld.name, best);
     return best ? best.verdict : null;
   }
+
+  // The verdict for each child of a folder: a function of the child's name
+  // that answers what evaluate gives for the folder's path, "\\" and the
+  // name. What depends on the folder alone is worked out once: path rules
+  // that hold for every child, and those that name one child exactly.
+  childEvaluator(folder) {
+    if (folder === '' || folder.includes('/') || folder.trimStart() !== folder) {
+      return (name) => this.evaluate(`${folder}${SEPARATOR}${name}`);
+    }
+    const plain = folder.toLowerCase();
+    const held = hasDrive(`${folder}${SEPARATOR}`) ? withDrivePlaceholder(folder).toLowerCase() : plain;
+    const shares = [folderShare(this.indexes.path, plain), folderShare(this.indexes.drivePath, held)];
+    const forAll = shares.reduce((best, share) => (share.forAll && beats(share.forAll, best) ? share.forAll : best), null);
+    const { name: names, driveName: driveNames } = this.indexes;
+    return (name) => {
+      // Names that normalising would change take the whole way.
+      if (name === '' || name.includes(SEPARATOR) || name.includes('/') || name.trimEnd() !== name) {
+        return this.evaluate(`${folder}${SEPARATOR}${name}`);
+      }
+      const lowered = name.toLowerCase();
+      let best = forAll;
+      for (const share of shares) {
+        const exact = share.byName.get(lowered);
+        if (exact && beats(exact, best)) best = exact;
+        if (share.wildcards.length > 0) best = bestIn(share.wildcards, `${share.folder}${SEPARATOR}${lowered}`, best);
+      }
+      best = driveNames.best(lowered, names.best(lowered, best));
+      return best ? best.verdict : null;
+    };
+  }
+}
+
+// The path rules of an index as they bear on the children of a folder
+// (lower-cased path as the index compares it): the best plain rule that
+// every child matches, the best plain rule per child name it matches alone,
+// and the wildcard rules whose literal start a child's path can have.
+function folderShare(index, folder) {
+  const childStart = `${folder}${SEPARATOR}`;
+  const share = { folder, forAll: null, byName: new Map(), wildcards: [] };
+  for (const rule of index) {
+    if (rule.wildcard) {
+      if (childStart.startsWith(rule.head) || rule.head.startsWith(childStart)) share.wildcards.push(rule);
+    } else if (childStart.startsWith(`${rule.lowered}${SEPARATOR}`)) {
+      if (beats(rule, share.forAll)) share.forAll = rule;
+    } else if (rule.lowered.startsWith(childStart)) {
+      const name = rule.lowered.slice(childStart.length);
+      if (!name.includes(SEPARATOR) && beats(rule, share.byName.get(name))) share.byName.set(name, rule);
+    }
+  }
+  return share;
 }
