@@ -1,7 +1,9 @@
 // Bundled into the canvas test page by bench/treemap.mjs: times layouts and
 // frames of a wide root and of a deep chain of expanded folders, each beside
 // a reference in the same run: the plain layout of tests/helpers for the
-// layout, a drawing made afresh for a pan.
+// layout, a drawing made afresh for a pan, and the plain drawing of e2e (one
+// fill and one outline call per frame and tile) for a drawing made afresh.
+import { referenceCanvas } from '../e2e/treemapReference.js';
 import { TreemapRenderer } from '../src/renderer/index.js';
 import { deepChainPages, wideRootPage } from '../tests/helpers/listings.js';
 import { referenceLayout } from '../tests/helpers/referenceLayout.js';
@@ -58,7 +60,7 @@ function measure(name, renderer, listing) {
   });
   renderer.hoverId = null;
   let zoomIn = false;
-  const [panMs, freshMs, zoomMs] = timesOf(
+  const [panMs, freshMs, zoomMs, plainDrawMs] = timesOf(
     () => {
       renderer.panBy(3, 2);
       flush(renderer);
@@ -73,6 +75,7 @@ function measure(name, renderer, listing) {
       renderer.zoomAt(zoomIn ? ZOOM_STEP : 1 / ZOOM_STEP, width / 2, height / 2);
       flush(renderer);
     },
+    () => referenceCanvas(renderer).getContext('2d').getImageData(0, 0, 1, 1),
   );
   return {
     name,
@@ -85,6 +88,7 @@ function measure(name, renderer, listing) {
     panMs,
     freshMs,
     zoomMs,
+    plainDrawMs,
   };
 }
 

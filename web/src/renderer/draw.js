@@ -173,16 +173,13 @@ function collectShown({ frames, tiles, view, area, theme, ratio }, regions) {
   return labels;
 }
 
-const images = new WeakMap();
+let pixels = null;
 
-// Pixels of the context's size, kept with it.
-function imageOf(ctx, width, height) {
-  let image = images.get(ctx);
-  if (!image || image.width !== width || image.height !== height) {
-    image = ctx.createImageData(width, height);
-    images.set(ctx, image);
-  }
-  return image;
+// Pixels of the given size, reused while it stays: every drawing paints the
+// pixels it puts before it puts them.
+function pixelsOf(ctx, width, height) {
+  if (!pixels || pixels.width !== width || pixels.height !== height) pixels = ctx.createImageData(width, height);
+  return pixels;
 }
 
 // The background, every frame and every tile on a canvas of the area's size
@@ -197,7 +194,7 @@ export function drawPicture(ctx, picture) {
   const palette = paletteOf(theme);
   const cssRegions = regions && regions.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
   const labels = collectShown(picture, cssRegions);
-  const image = imageOf(ctx, width, height);
+  const image = pixelsOf(ctx, width, height);
   for (const { x, y, w, h } of regions ?? [{ x: 0, y: 0, w: width, h: height }]) {
     const clip = { left: x, top: y, right: x + w, bottom: y + h };
     fillPixels(image, channelsOf(palette.background), clip);
