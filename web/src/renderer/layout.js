@@ -130,7 +130,9 @@ function sortBySize(rows) {
     }
   }
   keys.sort();
-  return Array.from(keys, (key) => key % span);
+  const order = new Int32Array(count);
+  for (let k = 0; k < count; k += 1) order[k] = keys[k] % span;
+  return order;
 }
 
 // The rows' size order, sorted once per listing.
@@ -148,15 +150,30 @@ function rowsBySize(rows) {
 // so a row of equal size goes before them.
 function sizeOrder(rows, shown, specials) {
   const extra = Array.from(specials.keys()).sort((a, b) => specials[b].size - specials[a].size);
-  const order = [];
+  const order = new Int32Array(rows.length + extra.length);
+  let count = 0;
+  const append = (at) => {
+    order[count] = at;
+    count += 1;
+  };
   let next = 0;
   for (const at of rowsBySize(rows)) {
     if (!shown[at]) continue;
-    for (; next < extra.length && specials[extra[next]].size > rows[at].s; next += 1) order.push(rows.length + extra[next]);
-    order.push(at);
+    for (; next < extra.length && specials[extra[next]].size > rows[at].s; next += 1) append(rows.length + extra[next]);
+    append(at);
   }
-  for (; next < extra.length; next += 1) order.push(rows.length + extra[next]);
-  return order;
+  for (; next < extra.length; next += 1) append(rows.length + extra[next]);
+  return order.subarray(0, count);
+}
+
+// The sizes of the entries in `order` (rows, then special tiles).
+function sizesOf(order, rows, specials) {
+  const values = new Float64Array(order.length);
+  for (let k = 0; k < order.length; k += 1) {
+    const at = order[k];
+    values[k] = at < rows.length ? rows[at].s : specials[at - rows.length].size;
+  }
+  return values;
 }
 
 const itemCaches = new WeakMap();
@@ -266,7 +283,7 @@ export function layoutTree(scene, width, height) {
     for (const special of specials) total += special.size;
     const order = sizeOrder(rows, shown, specials);
     if (order.length === 0 || total <= 0) return;
-    const values = order.map((at) => (at < rows.length ? rows[at].s : specials[at - rows.length].size));
+    const values = sizesOf(order, rows, specials);
     const out = new Float64Array(4 * order.length);
     const placed = squarifyAreas(areasOf(values, order.length, total, usable.w, usable.h), order.length, usable, out);
     // Visited in row order, then the specials; positions in size order.
