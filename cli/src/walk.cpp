@@ -14,18 +14,18 @@ bool is_green(const std::optional<rules::RuleMatch>& match) {
   return match && match->state == rules::State::green;
 }
 
-bool is_folder_to_enter(const platform::FolderEntry& entry) {
+bool is_folder_to_enter(const platform::EntryInfo& entry) {
   return (entry.attributes & platform::kAttrDirectory) != 0 && (entry.attributes & platform::kAttrReparsePoint) == 0;
 }
 
 // A folder reparse point that is not a link or junction.
-bool is_skipped(const platform::FolderEntry& entry) {
+bool is_skipped(const platform::EntryInfo& entry) {
   const bool is_dir = (entry.attributes & platform::kAttrDirectory) != 0;
   const bool is_reparse = (entry.attributes & platform::kAttrReparsePoint) != 0;
   return is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0;
 }
 
-void count_file(Node& folder, const platform::FolderEntry& entry) {
+void count_file(Node& folder, const platform::EntryInfo& entry) {
   folder.bytes += entry.size;
   folder.files += 1;
 }
@@ -80,11 +80,11 @@ class Walker {
     // A subfolder is listed by its joined path as it stands, whose text is the
     // node's path; only the root's listing path may be written otherwise.
     frame.shown_path = frame.listed_path == path ? frame.node.path : display_path(frame.listed_path);
-    frame.listed = read_folder_(frame.listed_path, [&frame](platform::FolderEntry& entry) {
-      if (frame.depth != 0 || is_folder_to_enter(entry)) {
-        frame.entries.push_back(std::move(entry));
-      } else if (!is_skipped(entry)) {
-        count_file(frame.node, entry);
+    frame.listed = read_folder_(frame.listed_path, [&frame](std::string_view name, const platform::EntryInfo& info) {
+      if (frame.depth != 0 || is_folder_to_enter(info)) {
+        frame.entries.push_back({std::string(name), info});
+      } else if (!is_skipped(info)) {
+        count_file(frame.node, info);
       }
     });
     if (!frame.listed) ++denied_;
@@ -93,12 +93,12 @@ class Walker {
   }
 
   void visit(Frame& folder, platform::FolderEntry& entry) {
-    if (is_skipped(entry)) return;
+    if (is_skipped(entry.info)) return;
     // Only the name is turned into text: the path's text is the folder's
     // joined to it, as no invalid sequence runs across a separator.
     std::string name = native_text(entry.name);
     std::string shown = platform::join_path(folder.shown_path, name);
-    if (is_folder_to_enter(entry)) {
+    if (is_folder_to_enter(entry.info)) {
       const bool kept = folder.depth != 0;
       // Below a kept folder the child is kept too and inherits its mark.
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
@@ -107,8 +107,8 @@ class Walker {
       stack_.push_back(std::move(child));
       return;
     }
-    count_file(folder.node, entry);
-    Node file{std::move(name), std::move(shown), entry.size, 0, 0, std::nullopt, {}};
+    count_file(folder.node, entry.info);
+    Node file{std::move(name), std::move(shown), entry.info.size, 0, 0, std::nullopt, {}};
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);
     file.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : folder.node.mark;

@@ -16,7 +16,7 @@ namespace zov_cli {
 
 // Lists a whole folder, handing out each entry; false when its listing
 // cannot be opened.
-using FolderReader = std::function<bool(std::string_view dir, const platform::FolderEntryVisitor& visit)>;
+using FolderReader = std::function<bool(std::string_view dir, platform::FolderEntryVisitor visit)>;
 
 // Walks folder `path` (native bytes) at depth `depth`: its entries are kept
 // in the tree while a folder's depth is not 0, and each level below has one

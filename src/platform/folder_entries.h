@@ -1,10 +1,11 @@
 #pragma once
 // Whole listings of one folder at a time, with each entry's reparse tag.
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 
@@ -13,23 +14,47 @@ inline constexpr std::uint32_t kReparseTagNameSurrogate = 0x20000000;
 inline constexpr std::uint32_t kReparseTagMountPoint = 0xA0000003;
 inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
 
-struct FolderEntry {
-  std::string name;  // bytes as in FoundEntry::name
+// What a listing tells of one entry besides its name.
+struct EntryInfo {
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
   std::uint32_t reparse_tag = 0;  // 0 unless the entry is a reparse point
+};
+
+// An entry kept beyond its listing.
+struct FolderEntry {
+  std::string name;  // bytes as in FoundEntry::name
+  EntryInfo info;
 };
 
 // The reparse tag a find result carries for an entry: its reserved field
 // when the entry is a reparse point, otherwise 0.
 std::uint32_t listed_reparse_tag(std::uint32_t attributes, std::uint32_t reserved);
 
-// Called once per entry; may take the entry's name.
-using FolderEntryVisitor = std::function<void(FolderEntry& entry)>;
+// Called once per entry with its name (bytes as in FoundEntry::name, valid
+// during the call only). Refers to a callable that outlives it, without
+// copying or allocating.
+class FolderEntryVisitor {
+ public:
+  template <typename Visit>
+    requires(!std::same_as<std::remove_cvref_t<Visit>, FolderEntryVisitor> &&
+             std::invocable<Visit&, std::string_view, const EntryInfo&>)
+  FolderEntryVisitor(Visit&& visit)
+      : callable_(const_cast<void*>(static_cast<const void*>(&visit))),
+        call_([](void* callable, std::string_view name, const EntryInfo& info) {
+          (*static_cast<std::remove_reference_t<Visit>*>(callable))(name, info);
+        }) {}
+
+  void operator()(std::string_view name, const EntryInfo& info) const { call_(callable_, name, info); }
+
+ private:
+  void* callable_;
+  void (*call_)(void* callable, std::string_view name, const EntryInfo& info);
+};
 
 // Reads the whole listing of folder `dir` and hands each entry ("." and ".."
 // left out) to `visit` in listing order. False when the listing cannot be
 // opened; an error after the first entry ends the listing there.
-bool read_folder_entries(std::string_view dir, const FolderEntryVisitor& visit);
+bool read_folder_entries(std::string_view dir, FolderEntryVisitor visit);
 
 }  // namespace platform

@@ -18,10 +18,10 @@ inline constexpr bool kWindows = platform::kSeparator == '\\';
 // A walk root in this platform's resolved form.
 inline const std::string kRoot = kWindows ? R"(\\?\D:\r)" : "/r";
 
-inline platform::FolderEntry file(std::string name, std::uint64_t size) { return {std::move(name), 0, size, 0}; }
-inline platform::FolderEntry folder(std::string name) { return {std::move(name), platform::kAttrDirectory, 0, 0}; }
+inline platform::FolderEntry file(std::string name, std::uint64_t size) { return {std::move(name), {0, size, 0}}; }
+inline platform::FolderEntry folder(std::string name) { return {std::move(name), {platform::kAttrDirectory, 0, 0}}; }
 inline platform::FolderEntry folder_reparse(std::string name, std::uint32_t tag, std::uint64_t size = 0) {
-  return {std::move(name), platform::kAttrDirectory | platform::kAttrReparsePoint, size, tag};
+  return {std::move(name), {platform::kAttrDirectory | platform::kAttrReparsePoint, size, tag}};
 }
 
 class FakeFolders {
@@ -39,11 +39,11 @@ class FakeFolders {
   void refuse(const std::string& relative) { listings_[listed(relative)] = std::nullopt; }
 
   zov_cli::FolderReader reader() {
-    return [this](std::string_view dir, const platform::FolderEntryVisitor& visit) {
+    return [this](std::string_view dir, platform::FolderEntryVisitor visit) {
       reads_.emplace_back(dir);
       const auto found = listings_.find(std::string(dir));
       if (found == listings_.end() || !found->second) return false;
-      for (platform::FolderEntry entry : *found->second) visit(entry);
+      for (const platform::FolderEntry& entry : *found->second) visit(entry.name, entry.info);
       return true;
     };
   }

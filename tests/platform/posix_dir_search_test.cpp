@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "deep_chain.h"
 #include "platform/dir_search.h"
 #include "support/temp_tree.h"
 
@@ -74,44 +74,9 @@ TEST(PosixDirSearch, MapsOpenFailuresToWindowsCodes) {
   EXPECT_EQ(list(tree.path("plain")).first_error, 267u);
 }
 
-// A chain of folders whose full path exceeds the system's path limit, built
-// and removed through relative steps.
-class DeepChain {
- public:
-  DeepChain(const fs::path& base, std::size_t min_length) : base_(base) {
-    const fs::path saved = fs::current_path();
-    fs::current_path(base_);
-    while (base_.string().size() + relative_.size() < min_length) {
-      fs::create_directory(kComponent);
-      fs::current_path(kComponent);
-      relative_ += "/" + kComponent;
-      ++depth_;
-    }
-    std::ofstream("leaf-file").put('x');
-    fs::current_path(saved);
-  }
-  ~DeepChain() {
-    const fs::path saved = fs::current_path();
-    fs::current_path(base_);
-    for (std::size_t level = 0; level < depth_; ++level) fs::current_path(kComponent);
-    for (std::size_t level = 0; level < depth_; ++level) {
-      fs::current_path("..");
-      fs::remove_all(kComponent);
-    }
-    fs::current_path(saved);
-  }
-  std::string path() const { return base_.string() + relative_; }
-
- private:
-  inline static const std::string kComponent = std::string(200, 'd');
-  fs::path base_;
-  std::string relative_;
-  std::size_t depth_ = 0;
-};
-
 TEST(OpenDirectory, OpensFoldersBeyondThePathLimit) {
   TempTree tree;
-  const DeepChain chain(tree.root(), PATH_MAX + 500);
+  const test_support::DeepChain chain(tree.root(), PATH_MAX + 500);
   const std::string deep = chain.path();
   ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
   const Listed listed = list(deep);

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <string>
 
 namespace platform::posix {
 namespace {
@@ -20,10 +19,19 @@ std::size_t chunk_end(std::string_view path, std::size_t begin) {
   return slash == std::string_view::npos || slash <= begin ? std::string_view::npos : slash;
 }
 
+// Opens `path`, shorter than the limit, relative to `dirfd` without
+// allocating its terminated copy.
+int open_at(int dirfd, std::string_view path) {
+  char terminated[PATH_MAX];
+  path.copy(terminated, path.size());
+  terminated[path.size()] = '\0';
+  return ::openat(dirfd, terminated, kDirFlags);
+}
+
 }  // namespace
 
 int open_directory(std::string_view path) {
-  if (path.size() < PATH_MAX) return ::open(std::string(path).c_str(), kDirFlags);
+  if (path.size() < PATH_MAX) return open_at(AT_FDCWD, path);
   int dirfd = ::open(path.starts_with('/') ? "/" : ".", kDirFlags);
   std::size_t begin = 0;
   while (dirfd >= 0) {
@@ -35,7 +43,7 @@ int open_directory(std::string_view path) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    const int next = ::openat(dirfd, std::string(path.substr(begin, end - begin)).c_str(), kDirFlags);
+    const int next = open_at(dirfd, path.substr(begin, end - begin));
     const int saved = errno;
     ::close(dirfd);
     errno = saved;

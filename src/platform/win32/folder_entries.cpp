@@ -12,15 +12,14 @@ bool is_dot_entry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-FolderEntry entry_of(const WIN32_FIND_DATAW& data) {
-  return {utf16_to_wtf8(reinterpret_cast<const char16_t*>(data.cFileName)), data.dwFileAttributes,
-          (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+EntryInfo info_of(const WIN32_FIND_DATAW& data) {
+  return {data.dwFileAttributes, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
           listed_reparse_tag(data.dwFileAttributes, data.dwReserved0)};
 }
 
 }  // namespace
 
-bool read_folder_entries(std::string_view dir, const FolderEntryVisitor& visit) {
+bool read_folder_entries(std::string_view dir, FolderEntryVisitor visit) {
   const std::u16string pattern = wtf8_to_utf16(windows_search_pattern(dir));
   WIN32_FIND_DATAW data;
   const HANDLE handle = FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.c_str()), FindExInfoBasic, &data,
@@ -31,8 +30,7 @@ bool read_folder_entries(std::string_view dir, const FolderEntryVisitor& visit) 
   }
   do {
     if (is_dot_entry(data.cFileName)) continue;
-    FolderEntry entry = entry_of(data);
-    visit(entry);
+    visit(utf16_to_wtf8(reinterpret_cast<const char16_t*>(data.cFileName)), info_of(data));
   } while (FindNextFileW(handle, &data));
   FindClose(handle);
   return true;
