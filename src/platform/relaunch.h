@@ -12,6 +12,10 @@ namespace platform {
 // none when they cannot be read.
 std::optional<std::vector<std::string>> own_arguments();
 
+// The program file now at the running program's path: after an update
+// replaced the file, the new one. None when it cannot be found.
+std::optional<std::filesystem::path> own_program_file();
+
 // Starts `program` (an absolute path, not looked up on the search path) with
 // `arguments` (without the program name), detached: neither waited for nor
 // watched, standard streams to nowhere. The error text when it cannot start.

@@ -81,7 +81,7 @@ bool TestShell::handle(shell::Invocation& invocation) {
 
 shell::Result<int> TestShell::run() {
   builder.invoke_handler([this](shell::Invocation& invocation) { return handle(invocation); });
-  auto built = shell::gtk::backend()(builder, config);
+  auto built = shell::gtk::backend(options)(builder, config);
   if (!built) return shell::Error{built.error()};
   std::unique_ptr<shell::RunnableApp> runnable = std::move(built).value();
   {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/builder.h"
+#include "shell/gtk/backend_options.h"
 
 namespace gtk_test {
 
@@ -44,6 +45,7 @@ class TestShell {
 
   shell::Builder builder;
   shell::AppConfig config;
+  shell::gtk::BackendOptions options;
   std::map<std::string, Command> commands;
 
   // Ends the run with code 0 once `count` reports have come.

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "feed_server.h"
 #include "minisign_signer.h"
+#include "published_feed.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -27,10 +27,7 @@ using ::testing::ResultOf;
 const std::string kOldProgram = "#!/bin/sh\necho old\n";
 const std::string kNewProgram = "#!/bin/sh\necho new\n" + std::string(100000, '#') + "\n";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using updater_test::read_file;
 
 class UpdaterServiceTest : public testing::Test {
  protected:
@@ -42,16 +39,9 @@ class UpdaterServiceTest : public testing::Test {
     std::ofstream(installed_, std::ios::binary) << kOldProgram;
   }
 
-  // Offers `program` as version `version`, signed by `signer`.
-  void publish(const std::string& version, const updater_test::SigningKey& signer) const {
-    server_->put("program", kNewProgram);
-    const Json feed = {{"version", version},
-                       {"notes", "Faster scans"},
-                       {"pub_date", "2026-12-01T10:00:00Z"},
-                       {"platforms",
-                        {{"linux-x86_64",
-                          {{"url", server_->https_url("program")}, {"signature", updater_test::sign(signer, kNewProgram)}}}}}};
-    server_->put("latest.json", feed.dump());
+  // Offers the new program as version `version`, signed by `signer`.
+  static void publish(const std::string& version, const updater_test::SigningKey& signer) {
+    updater_test::publish(*server_, version, kNewProgram, signer);
   }
 
   UpdaterService service() const {

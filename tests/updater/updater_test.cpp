@@ -10,6 +10,7 @@
 
 #include "feed_server.h"
 #include "minisign_signer.h"
+#include "published_feed.h"
 #include "shell/updater/page_messages.h"
 #include "support/temp_tree.h"
 
@@ -22,19 +23,8 @@ using updater_test::FeedServer;
 const std::string kOldProgram = "#!/bin/sh\necho old\n";
 const std::string kNewProgram = "#!/bin/sh\necho new\n" + std::string(200000, '#') + "\n";
 
-std::string feed(const std::string& version, const std::string& url, const std::string& signature) {
-  return nlohmann::json{{"version", version},
-                        {"notes", "Faster scans"},
-                        {"pub_date", "2026-12-01T10:00:00Z"},
-                        {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}},
-                                       {"windows-x86_64", {{"url", "https://127.0.0.1/x.exe"}, {"signature", "x"}}}}}}
-      .dump();
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using updater_test::feed_text;
+using updater_test::read_file;
 
 class UpdaterTest : public testing::Test {
  protected:
@@ -58,7 +48,7 @@ class UpdaterTest : public testing::Test {
   void publish(const std::string& program, const updater_test::SigningKey& signer, const std::string& url_path,
                const updater_test::SignOptions& options = {}) const {
     server_->put("program", program);
-    server_->put("latest.json", feed("0.10.0", server_->https_url(url_path), updater_test::sign(signer, program, options)));
+    server_->put("latest.json", feed_text("0.10.0", server_->https_url(url_path), updater_test::sign(signer, program, options)));
   }
 
   Update checked_update() const {
@@ -121,7 +111,7 @@ TEST_F(UpdaterTest, OffersOnlyAHigherVersion) {
   const std::pair<const char*, bool> cases[] = {
       {"0.9.12", true}, {"1.0.0-rc.1", true}, {"0.9.11", false}, {"0.9.10", false}, {"0.9.11-rc.9", false}};
   for (const auto& [version, offered] : cases) {
-    server_->put("latest.json", feed(version, server_->https_url("program"), "sig"));
+    server_->put("latest.json", feed_text(version, server_->https_url("program"), "sig"));
     const auto result = check(settings_);
     ASSERT_TRUE(result.ok()) << version << ": " << result.error();
     EXPECT_EQ(result.value().has_value(), offered) << version;
@@ -199,7 +189,7 @@ TEST_P(UpdaterDownload, RefusesAndChangesNothing) {
                                                     : updater_test::impostor_of(key_);
   publish(kNewProgram, signer, c.url_path);
   if (c.sign_other_bytes) {
-    server_->put("latest.json", feed("0.10.0", server_->https_url(c.url_path),
+    server_->put("latest.json", feed_text("0.10.0", server_->https_url(c.url_path),
                                      updater_test::sign(signer, kNewProgram + "tail")));
   }
   if (c.max_bytes) settings_.max_download_bytes = c.max_bytes;
@@ -224,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdaterTest, RefusesAPlainHttpDownload) {
   publish(kNewProgram, key_, "program");
-  server_->put("latest.json", feed("0.10.0", server_->http_url("program"), updater_test::sign(key_, kNewProgram)));
+  server_->put("latest.json", feed_text("0.10.0", server_->http_url("program"), updater_test::sign(key_, kNewProgram)));
   const Status status = download_and_install(settings_, checked_update(), installed_, {}, {});
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find("only HTTPS"), std::string::npos) << status.error();

@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 // The system marks the link to a program file that was replaced or removed.
 constexpr std::string_view kDeletedMark = " (deleted)";
 
-// The program file now at the running program's path.
-std::optional<fs::path> program_file() {
+}  // namespace
+
+std::optional<fs::path> own_program_file() {
   std::optional<fs::path> path = executable_path();
   if (!path) return std::nullopt;
   std::error_code error;
@@ -24,8 +25,6 @@ std::optional<fs::path> program_file() {
   if (!text.ends_with(kDeletedMark)) return path;
   return fs::path(text.substr(0, text.size() - kDeletedMark.size()));
 }
-
-}  // namespace
 
 std::optional<std::vector<std::string>> own_arguments() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -48,7 +47,7 @@ std::optional<std::string> relaunch_program(const fs::path& program, const std::
 }
 
 std::optional<std::string> relaunch_self() {
-  const std::optional<fs::path> program = program_file();
+  const std::optional<fs::path> program = own_program_file();
   if (!program) return std::string("cannot find the running program's file");
   const std::optional<std::vector<std::string>> arguments = own_arguments();
   if (!arguments) return std::string("cannot read the running program's arguments");

@@ -50,20 +50,24 @@ Result<std::unique_ptr<platform::InstanceListener>> claim_instance(const Builder
   return std::move(claim.value().listener);
 }
 
-Result<std::unique_ptr<RunnableApp>> build(Builder builder, AppConfig config) {
+Result<std::unique_ptr<RunnableApp>> build(const BackendOptions& options, Builder builder, AppConfig config) {
   auto loop = std::make_shared<EventLoop>();
   auto slot = std::make_shared<std::weak_ptr<GtkApp>>();
   Result<std::unique_ptr<platform::InstanceListener>> instance = claim_instance(builder, config, loop, slot);
   if (!instance) return Error{instance.error()};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   std::shared_ptr<GtkApp> app =
-      GtkApp::create(std::move(builder), std::move(config), std::move(loop), std::move(instance).value());
+      GtkApp::create(std::move(builder), std::move(config), std::move(loop), std::move(instance).value(), options);
   *slot = app;
   return std::unique_ptr<RunnableApp>(std::make_unique<GtkRunnableApp>(app));
 }
 
 }  // namespace
 
-Backend backend() { return build; }
+Backend backend(BackendOptions options) {
+  return [options = std::move(options)](Builder builder, AppConfig config) {
+    return build(options, std::move(builder), std::move(config));
+  };
+}
 
 }  // namespace shell::gtk

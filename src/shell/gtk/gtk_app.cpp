@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/log_paths.h"
+#include "platform/relaunch.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/screen_geometry.h"
 #include "shell/gtk/web_window.h"
@@ -11,9 +12,16 @@
 namespace shell::gtk {
 namespace {
 
-std::unique_ptr<services::UpdaterService> updater_of(const Builder& builder, const AppConfig& config) {
+std::unique_ptr<services::UpdaterService> updater_of(const BackendOptions& options, const Builder& builder,
+                                                     const AppConfig& config) {
   if (!builder.has_updater()) return nullptr;
+  if (options.make_updater) return options.make_updater(config);
   return std::make_unique<services::UpdaterService>(config.updater, config.version);
+}
+
+ProgramStarter starter_of(const BackendOptions& options) {
+  if (options.start_program) return options.start_program;
+  return platform::relaunch_program;
 }
 
 // Local storage and the rest of the web data persist in the per-user data
@@ -26,22 +34,24 @@ std::string web_data_of(const AppConfig& config) {
 }  // namespace
 
 std::shared_ptr<GtkApp> GtkApp::create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
-                                               std::unique_ptr<platform::InstanceListener> instance) {
+                                       std::unique_ptr<platform::InstanceListener> instance,
+                                       const BackendOptions& options) {
   WebContext context = WebContext::create(config, web_data_of(config));
   auto app = std::make_shared<GtkApp>(std::move(builder), std::move(config), std::move(loop), std::move(context),
-                                      std::move(instance));
+                                      std::move(instance), options);
   app->builder_.manage_states(*app);
   return app;
 }
 
 GtkApp::GtkApp(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop, WebContext web_context,
-               std::unique_ptr<platform::InstanceListener> instance)
+               std::unique_ptr<platform::InstanceListener> instance, const BackendOptions& options)
     : builder_(std::move(builder)),
       config_(std::move(config)),
       loop_(std::move(loop)),
       web_context_(std::move(web_context)),
       replies_(std::make_shared<PageReplies>(loop_)),
-      updater_(updater_of(builder_, config_)),
+      updater_(updater_of(options, builder_, config_)),
+      start_program_(starter_of(options)),
       instance_(std::move(instance)) {}
 
 GtkApp::~GtkApp() = default;
@@ -165,5 +175,18 @@ Result<int> GtkApp::finish() {
 }
 
 void GtkApp::release_instance() { instance_.reset(); }
+
+std::optional<std::string> GtkApp::start_again(const std::optional<std::filesystem::path>& program) {
+  if (!program) return std::string("cannot find the program's file");
+  const std::optional<std::vector<std::string>> arguments = platform::own_arguments();
+  if (!arguments) return std::string("cannot read the running program's arguments");
+  struct Released {};
+  const Result<Released> released = run_on_event_loop<Released>(*this, [self = shared_from_this()]() -> Result<Released> {
+    self->release_instance();
+    return Released{};
+  });
+  if (!released) return released.error();
+  return start_program_(*program, *arguments);
+}
 
 }  // namespace shell::gtk

@@ -3,14 +3,17 @@
 // and what the backend's parts share (configuration, handlers, event loop,
 // web context, windows, the pages' pending calls, the services).
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/single_instance.h"
 #include "shell/app.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
+#include "shell/gtk/backend_options.h"
 #include "shell/gtk/event_loop.h"
 #include "shell/gtk/page_replies.h"
 #include "shell/gtk/tray_icon.h"
@@ -25,9 +28,10 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   // Loop thread, after GTK is initialised. `instance` keeps this process the
   // single running instance (null when the program did not ask for one).
   static std::shared_ptr<GtkApp> create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
-                                                std::unique_ptr<platform::InstanceListener> instance);
+                                        std::unique_ptr<platform::InstanceListener> instance,
+                                        const BackendOptions& options);
   GtkApp(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop, WebContext web_context,
-         std::unique_ptr<platform::InstanceListener> instance);
+         std::unique_ptr<platform::InstanceListener> instance, const BackendOptions& options);
   ~GtkApp() override;
 
   Status emit(std::string_view name, const Json& payload) override;
@@ -66,6 +70,10 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   Result<int> finish();
   // Stops being the single running instance (before starting the program again).
   void release_instance();
+  // Any thread: ends the single-instance claim on the loop thread, then starts
+  // `program` (none: not found) with this process's arguments. The error text when it cannot;
+  // the caller then ends the process.
+  std::optional<std::string> start_again(const std::optional<std::filesystem::path>& program);
 
  private:
   void exit_now(int exit_code);
@@ -77,6 +85,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   WindowRegistry windows_;
   const std::shared_ptr<PageReplies> replies_;
   const std::unique_ptr<services::UpdaterService> updater_;
+  const ProgramStarter start_program_;
   std::unique_ptr<platform::InstanceListener> instance_;  // loop thread
   std::vector<std::unique_ptr<TrayIcon>> tray_icons_;     // loop thread
   RunEventHandler run_event_handler_;                     // loop thread

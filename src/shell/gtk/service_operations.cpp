@@ -2,6 +2,7 @@
 // only when the program registered it.
 #include <fmt/format.h>
 #include <gio/gio.h>
+#include <spdlog/spdlog.h>
 
 #include "platform/relaunch.h"
 #include "shell/gtk/page_call.h"
@@ -51,11 +52,9 @@ void exit_process(const PageCall& call) {
   call.app.request_exit(code == call.args.end() ? 0 : code->get<int>());
 }
 
-// The new process must find no running instance, so the claim ends first.
 void restart(const PageCall& call) {
   if (!call.app.builder().has_process()) return call.answer(Error{"the process service is not available"});
-  call.app.release_instance();
-  if (const std::optional<std::string> error = platform::relaunch_self(); error) {
+  if (const std::optional<std::string> error = call.app.start_again(platform::own_program_file()); error) {
     return call.answer(Error{fmt::format("cannot restart: {}", *error)});
   }
   call.answer(Json(nullptr));
@@ -74,8 +73,19 @@ void check_update(const PageCall& call) {
   });
 }
 
+// On Linux no installer starts the new program, so after an install the
+// program starts it and then ends with exit code 0. The install stands
+// when the start fails; the failure goes to the log.
+void start_installed(GtkApp& app, services::UpdaterService& updater) {
+  Result<std::filesystem::path> installed = updater.program_file();
+  const std::optional<std::string> error =
+      app.start_again(installed ? std::optional(installed.value()) : std::nullopt);
+  if (error) spdlog::error("the update is installed, but the new program did not start: {}", *error);
+  app.request_exit(0);
+}
+
 // Progress goes to the calling page; after a successful install the program
-// answers the page and ends with exit code 0.
+// answers the page, starts the new program and ends with exit code 0.
 void download_and_install(const PageCall& call) {
   services::UpdaterService* updater = call.app.updater();
   if (updater == nullptr) return call.answer(Error{"the updater is not available"});
@@ -90,7 +100,7 @@ void download_and_install(const PageCall& call) {
     };
     const auto installed = [&] {
       responder.resolve(Json(nullptr));
-      app->request_exit(0);
+      start_installed(*app, *updater);
     };
     if (Status status = updater->download_and_install(update, report, installed); !status) {
       responder.reject(status.error());

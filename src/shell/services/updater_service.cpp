@@ -42,18 +42,21 @@ Status UpdaterService::download_and_install(std::uint64_t update_id, const Updat
   }
   if (!update) return Error{"updater: no update found by the latest check under this id (check first)"};
 
-  std::filesystem::path installed = installed_;
-  if (installed.empty()) {
-    auto running = updater::running_program();
-    if (!running.ok()) return Error{running.error()};
-    installed = std::move(running).value();
-  }
+  Result<std::filesystem::path> installed = program_file();
+  if (!installed) return Error{installed.error()};
   const updater::ProgressCallback on_event = [&progress](const updater::DownloadEvent& event) {
     if (progress) progress(Json(updater::progress_message(event)));
   };
-  const updater::Status done = updater::download_and_install(settings_, *update, installed, on_event, after_install);
+  const updater::Status done = updater::download_and_install(settings_, *update, *installed, on_event, after_install);
   if (!done.ok()) return Error{done.error()};
   return {};
+}
+
+Result<std::filesystem::path> UpdaterService::program_file() const {
+  if (!installed_.empty()) return installed_;
+  auto running = updater::running_program();
+  if (!running.ok()) return Error{running.error()};
+  return std::move(running).value();
 }
 
 }  // namespace shell::services

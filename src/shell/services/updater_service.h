@@ -59,6 +59,9 @@ class UpdaterService {
   Status download_and_install(std::uint64_t update_id, const UpdateProgress& progress,
                               const AfterInstall& after_install);
 
+  // The program file an install replaces: the one the options chose, else the running program's.
+  Result<std::filesystem::path> program_file() const;
+
  private:
   updater::Settings settings_;
   std::filesystem::path installed_;
