@@ -49,7 +49,7 @@ describe('hit tests', () => {
     const renderer = rendererWith([]);
     renderer.items = tiles;
     renderer.bands = bands;
-    renderer.grid = buildGrid(tiles);
+    renderer.grid = buildGrid(renderer.tiles);
     return renderer;
   }
 

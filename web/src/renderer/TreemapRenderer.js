@@ -4,6 +4,7 @@ import { paletteOf } from './colors.js';
 import { drawItem, drawPicture, isDrawn, toScreen } from './draw.js';
 import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
 import { RuleEngine } from './ruleEngine.js';
+import { TileSet } from './tileSet.js';
 import { TreeStore, nodeIdOf } from './treeStore.js';
 
 const REDRAW_INTERVAL_MS = 500;
@@ -82,7 +83,7 @@ export class TreemapRenderer {
     this.ruleEngine = new RuleEngine();
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d');
-    this.items = [];
+    this.tiles = new TileSet();
     this.bands = [];
     this.hoverBandId = null;
     this.showFreeSpace = false;
@@ -244,8 +245,8 @@ export class TreemapRenderer {
   layout() {
     this.bg = null;
     const { width, height } = this.area();
-    const { items, bands, grid } = layoutTree(this, width, height);
-    this.items = items;
+    const { tiles, bands, grid } = layoutTree(this, width, height, this.tiles);
+    this.tiles = tiles;
     this.bands = bands;
     this.grid = grid;
   }
@@ -294,7 +295,7 @@ export class TreemapRenderer {
     }
     const bufferCtx = this.bg.getContext('2d');
     const shift = drawn ? pictureShift(drawn, view, this.bg, area) : null;
-    const picture = { frames: this.bands, tiles: this.items, view: this.view, area, theme: this.theme, ratio };
+    const picture = { frames: this.bands, tiles: this.tiles, view: this.view, area, theme: this.theme, ratio };
     if (shift) {
       drawUncovered(bufferCtx, this.bg, shift, picture);
     } else {
@@ -308,9 +309,10 @@ export class TreemapRenderer {
   // Hovered and selected tiles, drawn over the copied buffer.
   drawHighlighted({ width, height }) {
     if (this.hoverId === null && this.selectedId === null) return;
-    for (const tile of this.items) {
-      const { id } = tile.item;
-      if (id !== this.hoverId && id !== this.selectedId) continue;
+    const { tiles } = this;
+    for (let k = 0; k < tiles.count; k += 1) {
+      if (!tiles.hasId(k, this.hoverId) && !tiles.hasId(k, this.selectedId)) continue;
+      const tile = tiles.tile(k);
       const box = toScreen(tile.rect, this.view);
       if (isDrawn(box, width, height)) drawItem(this.ctx, tile, box, this.theme, true);
     }
@@ -337,14 +339,27 @@ export class TreemapRenderer {
   pick(x, y) {
     const point = this.toWorld(x, y);
     const cell = this.grid.get(gridKey(Math.floor(point.x / GRID_CELL), Math.floor(point.y / GRID_CELL)));
-    let best = null;
-    for (const tile of cell ?? []) {
-      if (contains(tile.rect, point.x, point.y) && (!best || tile.depth > best.depth)) best = tile;
+    const { tiles } = this;
+    let best = -1;
+    for (const k of cell ?? []) {
+      if (tiles.contains(k, point.x, point.y) && (best < 0 || tiles.depth[k] > tiles.depth[best])) best = k;
     }
-    return best;
+    return best < 0 ? null : tiles.tile(best);
   }
 
   itemById(id) {
-    return this.items.find((tile) => tile.item.id === id) ?? null;
+    const { tiles } = this;
+    for (let k = 0; k < tiles.count; k += 1) if (tiles.hasId(k, id)) return tiles.tile(k);
+    return null;
+  }
+
+  // The laid-out tiles as objects ({ item, rect, depth, color }), built on
+  // first use; set, they take the place of the layout's tiles.
+  get items() {
+    return this.tiles.all();
+  }
+
+  set items(tiles) {
+    this.tiles = TileSet.of(tiles);
   }
 }

@@ -145,9 +145,9 @@ class DeviceBoxes {
 const frameBoxes = new DeviceBoxes();
 const tileBoxes = new DeviceBoxes();
 
-// The frames and tiles on the canvas (with `regions`, only those near them)
-// into frameBoxes and tileBoxes; returns the labels to draw on top, each as
-// a function drawing it.
+// The frames and tiles (a TileSet) on the canvas (with `regions`, only those
+// near them) into frameBoxes and tileBoxes; returns the labels to draw on
+// top, each as a function drawing it.
 function collectShown({ frames, tiles, view, area, theme, ratio }, regions) {
   const { width, height } = area;
   const near = (box) => regions === null || nearAny(box, regions);
@@ -159,13 +159,15 @@ function collectShown({ frames, tiles, view, area, theme, ratio }, regions) {
     frameBoxes.add(box, ratio, frameColor(frame.depth, theme));
     labels.push((ctx) => drawFrameLabel(ctx, frame, box, theme));
   }
-  tileBoxes.reset(tiles.length);
+  tileBoxes.reset(tiles.count);
+  const rect = {};
   const box = {};
-  for (const tile of tiles) {
-    toScreen(tile.rect, view, box);
+  for (let k = 0; k < tiles.count; k += 1) {
+    toScreen(tiles.rectOf(k, rect), view, box);
     if (!isDrawn(box, width, height) || !near(box)) continue;
-    tileBoxes.add(box, ratio, tile.color);
+    tileBoxes.add(box, ratio, tiles.color(k));
     if (hasLabel(box.w, box.h)) {
+      const tile = tiles.tile(k);
       const labelBox = { ...box };
       labels.push((ctx) => drawLabel(ctx, tile, labelBox));
     }

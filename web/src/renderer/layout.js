@@ -1,11 +1,12 @@
 // Nested squarified layout of the cached folders: tiles, frames of expanded
 // folders and the hit grid.
-import { formatBytes } from '../../kit/formatBytes.js';
-import { tr } from '../i18n/pageI18n.js';
 import { tileColor } from './colors.js';
+import { itemCacheOf, specialItems } from './items.js';
 import { wildcardMatch } from './ruleEngine.js';
+import { Scratch } from './scratch.js';
 import { areasOf, squarifyAreas } from './squarify.js';
-import { FREE_ID, MORE_FILES_NAME, UNSCANNED_ID, fileId, folderId, nodeIdOf } from './treeStore.js';
+import { TileSet } from './tileSet.js';
+import { folderId, nodeIdOf } from './treeStore.js';
 
 export const MAX_TILES = 50000;
 export const GRID_CELL = 64;
@@ -29,49 +30,6 @@ function nameFilter(filterText) {
   return (name) => name.toLowerCase().includes(needle);
 }
 
-function folderItem(row, path, rule) {
-  return {
-    id: folderId(row.idx),
-    name: row.n,
-    path,
-    isDir: true,
-    size: row.s,
-    files: row.files ?? 0,
-    dirs: row.dirs ?? 0,
-    denied: row.denied ?? false,
-    timedOut: row.timedOut ?? false,
-    done: row.done ?? false,
-    rule,
-  };
-}
-
-function fileItem(row, parentId, path, rule) {
-  const item = { id: fileId(parentId, row.n), name: row.n, path, isDir: false, size: row.s, files: 1, dirs: 0, rule };
-  if (row.n !== MORE_FILES_NAME) return item;
-  const count = row.files ?? 0;
-  return { ...item, name: tr('item.moreFiles', { n: count }), files: count, agg: true };
-}
-
-// A child row as an item: folder, aggregate or file.
-function rowItem(row, parentId, path, rule) {
-  return row.d ? folderItem(row, path, rule) : fileItem(row, parentId, path, rule);
-}
-
-function specialItem(id, special, key, size) {
-  return { id, name: tr(key, { s: formatBytes(size) }), path: '', isDir: false, size, files: 0, dirs: 0, rule: null, special };
-}
-
-// The free-space and unscanned tiles that are switched on and have bytes.
-function specialItems({ showFreeSpace, showUnscanned, driveFree, driveUsed }, rootSize) {
-  const items = [];
-  if (showFreeSpace && driveFree > 0) items.push(specialItem(FREE_ID, 'free', 'spec.free', driveFree));
-  const unscanned = driveUsed - rootSize;
-  if (showUnscanned && driveUsed > 0 && unscanned > 0) {
-    items.push(specialItem(UNSCANNED_ID, 'unscanned', 'spec.unscanned', unscanned));
-  }
-  return items;
-}
-
 export function inset(rect, by) {
   return { x: rect.x + by, y: rect.y + by, w: rect.w - 2 * by, h: rect.h - 2 * by };
 }
@@ -81,6 +39,10 @@ function frameBand(rect) {
 }
 
 const sizeOrders = new WeakMap();
+const sortScratch = new Scratch();
+// Per nesting level: a folder's arrays are in use while the open folders
+// inside it are laid out.
+const levelScratch = [];
 
 // True when order lists every row with bytes once, largest first, equal
 // sizes in row order: rows changed in place since it was sorted fail this.
@@ -103,14 +65,14 @@ function isSizeOrder(rows, order) {
 // Whole sizes small enough are packed with their position into one exact
 // number each, (largest - size) × span + position, and sorted natively.
 function sortBySize(rows) {
-  const sizes = new Float64Array(rows.length);
+  const sizes = sortScratch.get('sizes', Float64Array, rows.length);
   let count = 0;
   let largest = 0;
   let whole = true;
   for (let i = 0; i < rows.length; i += 1) {
     const size = rows[i].s;
+    sizes[i] = size > 0 ? size : 0;
     if (!(size > 0)) continue;
-    sizes[i] = size;
     count += 1;
     largest = Math.max(largest, size);
     whole &&= Number.isInteger(size);
@@ -121,7 +83,7 @@ function sortBySize(rows) {
     for (let i = 0; i < rows.length; i += 1) if (sizes[i] > 0) order.push(i);
     return order.sort((a, b) => sizes[b] - sizes[a]);
   }
-  const keys = new Float64Array(count);
+  const keys = sortScratch.get('keys', Float64Array, count);
   let next = 0;
   for (let i = 0; i < rows.length; i += 1) {
     if (sizes[i] > 0) {
@@ -148,9 +110,9 @@ function rowsBySize(rows) {
 // The laid-out entries of one folder in size order: shown row positions,
 // then special tile i as rows.length + i. The specials come after the rows,
 // so a row of equal size goes before them.
-function sizeOrder(rows, shown, specials) {
+function sizeOrder(rows, shown, specials, scratch) {
   const extra = Array.from(specials.keys()).sort((a, b) => specials[b].size - specials[a].size);
-  const order = new Int32Array(rows.length + extra.length);
+  const order = scratch.get('order', Int32Array, rows.length + extra.length);
   let count = 0;
   const append = (at) => {
     order[count] = at;
@@ -167,8 +129,8 @@ function sizeOrder(rows, shown, specials) {
 }
 
 // The sizes of the entries in `order` (rows, then special tiles).
-function sizesOf(order, rows, specials) {
-  const values = new Float64Array(order.length);
+function sizesOf(order, rows, specials, scratch) {
+  const values = scratch.get('values', Float64Array, order.length);
   for (let k = 0; k < order.length; k += 1) {
     const at = order[k];
     values[k] = at < rows.length ? rows[at].s : specials[at - rows.length].size;
@@ -176,145 +138,118 @@ function sizesOf(order, rows, specials) {
   return values;
 }
 
-const itemCaches = new WeakMap();
-
-// The items built for a folder's rows and their last tiles, kept while its
-// rows, its id, its path and the rule engine stay the same.
-function itemCacheOf(rows, parentId, parentPath, ruleEngine) {
-  let cache = itemCaches.get(rows);
-  if (!cache || cache.parentId !== parentId || cache.parentPath !== parentPath || cache.ruleEngine !== ruleEngine) {
-    const slots = () => new Array(rows.length);
-    const ruleOf = ruleEngine.childEvaluator(parentPath);
-    cache = { parentId, parentPath, ruleEngine, ruleOf, rows: slots(), items: slots(), tiles: slots() };
-    itemCaches.set(rows, cache);
-  }
-  return cache;
-}
-
-// The item of row i: the one built before from this very row when the row
-// cannot have changed since (stored rows are frozen), else a new one. The
-// aggregate row is built afresh each time, as its name follows the language.
-function itemOf(cache, rows, i) {
-  const row = rows[i];
-  if (cache.rows[i] === row) return cache.items[i];
-  const path = `${cache.parentPath}\\${row.n}`;
-  const item = rowItem(row, cache.parentId, path, cache.ruleOf(row.n));
-  if (!item.agg && Object.isFrozen(row)) {
-    cache.rows[i] = row;
-    cache.items[i] = item;
-  }
-  return item;
-}
-
-function isAt(rect, x, y, w, h) {
-  return rect.x === x && rect.y === y && rect.w === w && rect.h === h;
-}
-
 // Rows laid out: bytes above 0 and a name that passes the filter.
-function shownRows(rows, passes) {
-  const shown = new Uint8Array(rows.length);
+function shownRows(rows, passes, scratch) {
+  const shown = scratch.get('shown', Uint8Array, rows.length);
   let total = 0;
   for (let i = 0; i < rows.length; i += 1) {
     const row = rows[i];
-    if (row.s > 0 && passes(row.n)) {
-      shown[i] = 1;
-      total += row.s;
-    }
+    shown[i] = row.s > 0 && passes(row.n) ? 1 : 0;
+    if (shown[i]) total += row.s;
   }
   return { shown, total };
 }
 
-// Lays out the whole tree into width × height; returns tiles, frames and grid.
-export function layoutTree(scene, width, height) {
+// Lays out the whole tree into width × height; returns tiles (a TileSet,
+// `spare` emptied and filled again when it has room), frames and grid.
+export function layoutTree(scene, width, height, spare = null) {
   const { store, expanded, theme, filterText, ruleEngine } = scene;
   const passes = nameFilter(filterText);
-  const items = [];
   const bands = [];
   const root = store.get(store.rootIdx);
-  if (!root) return { items, bands, grid: new Map() };
-
-  // A tile of the item in its share (x, y, w, h) inset by 1 px: `previous`
-  // (a tile of the last layout) when it is the same, else a new one.
-  function addTile(item, x, y, w, h, level, previous) {
-    const depth = level + 1;
-    const color = tileColor(item, depth, theme);
-    const left = x + 1;
-    const top = y + 1;
-    const width = Math.max(w - 2, 0.5);
-    const height = Math.max(h - 2, 0.5);
-    const same = previous?.item === item && previous.depth === depth && previous.color === color;
-    const tile = same && isAt(previous.rect, left, top, width, height)
-      ? previous
-      : { item, rect: { x: left, y: top, w: width, h: height }, depth, color };
-    items.push(tile);
-    return tile;
-  }
+  const tiles = TileSet.reusing(spare, root ? root.children.length + 2 : 0);
+  if (!root) return { tiles, bands, grid: new Map() };
 
   function expandedNode(item) {
     if (!item.isDir || !item.done || item.files + item.dirs <= 0 || !expanded.has(item.id)) return null;
     return store.get(nodeIdOf(item.id));
   }
 
-  // Lays out one item in its share out[4 at..4 at + 3]: a frame with the
-  // folder inside, a tile (returned) or nothing.
-  function placeItem(item, out, at, level, previous) {
-    const x = out[4 * at];
-    const y = out[4 * at + 1];
-    const w = out[4 * at + 2];
-    const h = out[4 * at + 3];
+  // An open folder's frame in its share out[4 at..4 at + 3] with the folder
+  // laid out inside; false when the item is not an open folder.
+  function placeFrame(item, out, at, level) {
     const child = expandedNode(item);
-    if (child) {
-      const rect = { x, y, w, h };
-      const band = frameBand(rect);
-      bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
-      layoutNode(child, inset(rect, band), level + 1, item.path, []);
-    } else if (item.isDir || (w * h >= MIN_TILE_AREA && items.length < MAX_TILES)) {
-      return addTile(item, x, y, w, h, level, previous);
-    }
-    return null;
+    if (!child) return false;
+    const rect = { x: out[4 * at], y: out[4 * at + 1], w: out[4 * at + 2], h: out[4 * at + 3] };
+    const band = frameBand(rect);
+    bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
+    layoutNode(child, inset(rect, band), level + 1, item.path, []);
+    return true;
+  }
+
+  // True when a file's share out[4 at..4 at + 3] gets a tile.
+  function hasRoom(out, at) {
+    return out[4 * at + 2] * out[4 * at + 3] >= MIN_TILE_AREA && tiles.count < MAX_TILES;
+  }
+
+  // A tile in the share out[4 at..4 at + 3] inset by 1 px; `sourceAt` and
+  // `rowAt` tell its item (see TileSet.add).
+  function addTile(out, at, level, color, sourceAt, rowAt) {
+    const w = Math.max(out[4 * at + 2] - 2, 0.5);
+    const h = Math.max(out[4 * at + 3] - 2, 0.5);
+    tiles.add(out[4 * at] + 1, out[4 * at + 1] + 1, w, h, level + 1, color, sourceAt, rowAt);
+  }
+
+  // Row i of a folder (item cache `cache`, source `sourceAt` of the tiles)
+  // in its share: an open folder's frame, else a tile (always for a folder,
+  // for a file when it has room).
+  function placeRow(cache, sourceAt, i, out, at, level) {
+    const placed = cache.rows[i].d ? !placeFrame(cache.itemOf(i), out, at, level) : hasRoom(out, at);
+    if (placed) addTile(out, at, level, cache.colorOf(i, level + 1, theme), sourceAt, i);
+  }
+
+  function placeSpecial(item, out, at, level) {
+    if (hasRoom(out, at)) addTile(out, at, level, tileColor(item, level + 1, theme), tiles.addSource(item), -1);
   }
 
   function layoutNode(node, rect, level, path, specials) {
     const rows = node.children;
     if (!node.loaded || rows.length === 0) return;
     const usable = { x: rect.x + 1, y: rect.y + 1, w: Math.max(rect.w - 2, 1), h: Math.max(rect.h - 2, 1) };
-    const { shown, total: rowTotal } = shownRows(rows, passes);
+    levelScratch[level] ??= new Scratch();
+    const scratch = levelScratch[level];
+    const { shown, total: rowTotal } = shownRows(rows, passes, scratch);
     let total = rowTotal;
     for (const special of specials) total += special.size;
-    const order = sizeOrder(rows, shown, specials);
+    const order = sizeOrder(rows, shown, specials, scratch);
     if (order.length === 0 || total <= 0) return;
-    const values = sizesOf(order, rows, specials);
-    const out = new Float64Array(4 * order.length);
-    const placed = squarifyAreas(areasOf(values, order.length, total, usable.w, usable.h), order.length, usable, out);
+    const values = sizesOf(order, rows, specials, scratch);
+    const out = scratch.get('out', Float64Array, 4 * order.length);
+    const areas = areasOf(values, order.length, total, usable.w, usable.h, scratch.get('areas', Float64Array, order.length));
+    const placed = squarifyAreas(areas, order.length, usable, out);
     // Visited in row order, then the specials; positions in size order.
-    const positionOf = new Int32Array(rows.length + specials.length).fill(-1);
+    const positionOf = scratch.get('positionOf', Int32Array, rows.length + specials.length).fill(-1);
     for (let i = 0; i < placed; i += 1) positionOf[order[i]] = i;
     const cache = itemCacheOf(rows, folderId(node.idx), path.replace(/\\+$/, ''), ruleEngine);
+    const sourceAt = tiles.addSource(cache);
     for (let i = 0; i < rows.length; i += 1) {
-      if (positionOf[i] >= 0) cache.tiles[i] = placeItem(itemOf(cache, rows, i), out, positionOf[i], level, cache.tiles[i]);
+      if (positionOf[i] < 0) continue;
+      cache.take(rows, i);
+      placeRow(cache, sourceAt, i, out, positionOf[i], level);
     }
-    specials.forEach((special, i) => {
-      if (positionOf[rows.length + i] >= 0) placeItem(special, out, positionOf[rows.length + i], level);
-    });
+    for (let i = 0; i < specials.length; i += 1) {
+      if (positionOf[rows.length + i] >= 0) placeSpecial(specials[i], out, positionOf[rows.length + i], level);
+    }
   }
 
   layoutNode(root, { x: 0, y: 0, w: width, h: height }, 0, store.pathOf(root), specialItems(scene, root.size));
-  return { items, bands, grid: buildGrid(items) };
+  return { tiles, bands, grid: buildGrid(tiles) };
 }
 
-// Every tile listed in each 64-pixel cell its rectangle touches.
-export function buildGrid(items) {
+// The index of every tile listed in each 64-pixel cell its rectangle touches.
+export function buildGrid(tiles) {
   const grid = new Map();
-  for (const tile of items) {
-    const { x, y, w, h } = tile.rect;
-    const lastColumn = Math.floor((x + w) / GRID_CELL);
-    const lastRow = Math.floor((y + h) / GRID_CELL);
+  for (let k = 0; k < tiles.count; k += 1) {
+    const x = tiles.x[k];
+    const y = tiles.y[k];
+    const lastColumn = Math.floor((x + tiles.w[k]) / GRID_CELL);
+    const lastRow = Math.floor((y + tiles.h[k]) / GRID_CELL);
     for (let column = Math.floor(x / GRID_CELL); column <= lastColumn; column += 1) {
       for (let row = Math.floor(y / GRID_CELL); row <= lastRow; row += 1) {
         const key = gridKey(column, row);
         const cell = grid.get(key);
-        if (cell) cell.push(tile);
-        else grid.set(key, [tile]);
+        if (cell) cell.push(k);
+        else grid.set(key, [k]);
       }
     }
   }

@@ -211,7 +211,11 @@ export class RuleEngine {
       for (const share of shares) {
         const exact = share.byName.get(lowered);
         if (exact && beats(exact, best)) best = exact;
-        if (share.wildcards.length > 0) best = bestIn(share.wildcards, `${share.folder}${SEPARATOR}${lowered}`, best);
+        for (const { rule, nameStart } of share.wildcards) {
+          if (lowered.startsWith(nameStart) && beats(rule, best) && matchLowered(rule.lowered, `${share.folder}${SEPARATOR}${lowered}`)) {
+            best = rule;
+          }
+        }
       }
       best = driveNames.best(lowered, names.best(lowered, best));
       return best ? best.verdict : null;
@@ -222,13 +226,16 @@ export class RuleEngine {
 // The path rules of an index as they bear on the children of a folder
 // (lower-cased path as the index compares it): the best plain rule that
 // every child matches, the best plain rule per child name it matches alone,
-// and the wildcard rules whose literal start a child's path can have.
+// and the wildcard rules whose literal start a child's path can have, each
+// with the start a child's name must have (the part of the literal start
+// past the folder).
 function folderShare(index, folder) {
   const childStart = `${folder}${SEPARATOR}`;
   const share = { folder, forAll: null, byName: new Map(), wildcards: [] };
   for (const rule of index) {
     if (rule.wildcard) {
-      if (childStart.startsWith(rule.head) || rule.head.startsWith(childStart)) share.wildcards.push(rule);
+      if (childStart.startsWith(rule.head)) share.wildcards.push({ rule, nameStart: '' });
+      else if (rule.head.startsWith(childStart)) share.wildcards.push({ rule, nameStart: rule.head.slice(childStart.length) });
     } else if (childStart.startsWith(`${rule.lowered}${SEPARATOR}`)) {
       if (beats(rule, share.forAll)) share.forAll = rule;
     } else if (rule.lowered.startsWith(childStart)) {

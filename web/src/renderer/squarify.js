@@ -50,10 +50,10 @@ function placeRow(areas, start, end, sum, free, out) {
 }
 
 // The area of each of `count` values, largest first, in a w × h rectangle
-// shared in proportion to `total`; the floor keeps every area at 0.5 px².
-export function areasOf(sortedValues, count, total, w, h) {
+// shared in proportion to `total`, written into `areas`; the floor keeps
+// every area at 0.5 px².
+export function areasOf(sortedValues, count, total, w, h, areas = new Float64Array(count)) {
   const scale = (w * h) / total;
-  const areas = new Float64Array(count);
   for (let i = 0; i < count; i += 1) areas[i] = Math.max(sortedValues[i] * scale, MIN_AREA);
   return areas;
 }
