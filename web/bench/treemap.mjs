@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Treemap speed in headless Chromium at 1100 × 750 CSS pixels, in
 // milliseconds (medians), each beside a reference timed in the same run:
-// layout against the plain layout of tests/helpers (and the first layout of
-// a newly attached listing), a hover redraw, a pan redraw against a drawing
-// made afresh, and a zoom step (always drawn afresh) against the plain
-// drawing of one fill and one outline call per frame and tile.
+// layout, and the first layout of a newly attached listing, each against
+// the plain layout of tests/helpers, a hover redraw, a pan redraw against a
+// drawing made afresh, and a zoom step (always drawn afresh) against the
+// plain drawing of one fill and one outline call per frame and tile.
 // Run from web/: node bench/treemap.mjs
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,11 +17,11 @@ try {
   if (opened.errors.length > 0) throw new Error(opened.errors.join('\n'));
   const ms = (value) => value.toFixed(1).padStart(7);
   const ratio = (value, reference) => (value / reference).toFixed(2).padStart(6);
-  console.log('case                                 tiles frames | layout   plain  ratio  first | hover |    pan  fresh  ratio |   zoom  plain  ratio');
+  console.log('case                                 tiles frames | layout   plain  ratio  first  ratio | hover |    pan  fresh  ratio |   zoom  plain  ratio');
   for (const r of results) {
     console.log(
       `${r.name.padEnd(36)} ${String(r.tiles).padStart(5)} ${String(r.frames).padStart(6)} |` +
-        `${ms(r.layoutMs)} ${ms(r.referenceMs)} ${ratio(r.layoutMs, r.referenceMs)} ${ms(r.firstLayoutMs)} |` +
+        `${ms(r.layoutMs)} ${ms(r.referenceMs)} ${ratio(r.layoutMs, r.referenceMs)} ${ms(r.firstLayoutMs)} ${ratio(r.firstLayoutMs, r.referenceMs)} |` +
         `${ms(r.frameMs)} |${ms(r.panMs)} ${ms(r.freshMs)} ${ratio(r.panMs, r.freshMs)} |` +
         `${ms(r.zoomMs)} ${ms(r.plainDrawMs)} ${ratio(r.zoomMs, r.plainDrawMs)}`,
     );

@@ -134,6 +134,8 @@ describe('verdicts for the children of a folder', () => {
     userRule('d:\\DATA', 'data'),
     userRule('D:\\data\\a*\\b', 'deeper wildcard'),
     userRule('D:\\data\\*.LOG', 'logs'),
+    userRule('D:\\data\\Kee*', 'starts with kee'),
+    userRule('D:\\data\\sub\\x*', 'starts with x a folder deeper'),
     userRule('ΑΣ\\Σα', 'greek'),
     userRule('?:', 'drive root'),
     userRule('x\\', 'name with a slash'),
@@ -144,7 +146,7 @@ describe('verdicts for the children of a folder', () => {
   ];
   const names = [
     'Downloads', 'keep', 'Keep.txt', 'a.log', 'A.LOG', 'pagefile.sys', 'THUMBCACHE_1.db', 'Temp', 'Σα', 'npm-cache',
-    'x/', 'y\\z', 'trailing ', ' leading', '', 'Program Files', 'cache',
+    'x/', 'y\\z', 'trailing ', ' leading', '', 'Program Files', 'cache', 'KEEN', 'xy', 'sub',
   ];
 
   it.each(folders)('in %j answer what evaluating each child path gives', (folder) => {

@@ -85,6 +85,19 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
     expectLikeReference(renderer, 650, 400);
   });
 
+  it('lays out a smaller listing, then an expanded chain, after a larger one like the reference', () => {
+    const renderer = rendererWith([tiedRoot(6000)], { width: 900, height: 600 });
+    expectLikeReference(renderer, 900, 600);
+    renderer.store.attach(tiedRoot(40));
+    renderer.dataChanged();
+    renderer.render();
+    expectLikeReference(renderer, 900, 600);
+    renderer.store.reset('D:\\');
+    for (const page of chain.pages) renderer.store.attach(page);
+    for (const id of chain.chainIds) renderer.expandDir(id);
+    expectLikeReference(renderer, 900, 600);
+  });
+
   it('squarifies like the reference, ties and unplaced entries included', () => {
     const values = Array.from({ length: 3000 }, (_, i) => [7, 7, 3, 1, 900, 0.2][i % 6] * (1 + (i % 11)));
     const entries = values.map((value, key) => ({ key, value }));
