@@ -121,6 +121,7 @@ function bestIn(rules, text, best) {
 class HeadIndex {
   constructor() {
     this.byKey = new Map();
+    this.keyStarts = new Set();
     this.unkeyed = [];
   }
 
@@ -130,6 +131,7 @@ class HeadIndex {
       return;
     }
     const key = rule.head.slice(0, HEAD_KEY);
+    this.keyStarts.add(key.charCodeAt(0));
     const group = this.byKey.get(key);
     if (group) group.push(rule);
     else this.byKey.set(key, [rule]);
@@ -142,7 +144,8 @@ class HeadIndex {
 
   // The better of `best` and the rules here that match the text.
   best(text, best) {
-    const group = this.byKey.size > 0 ? this.byKey.get(text.slice(0, HEAD_KEY)) : undefined;
+    const keyed = this.keyStarts.has(text.charCodeAt(0));
+    const group = keyed ? this.byKey.get(text.slice(0, HEAD_KEY)) : undefined;
     return bestIn(this.unkeyed, text, group ? bestIn(group, text, best) : best);
   }
 }
@@ -223,19 +226,28 @@ export class RuleEngine {
   }
 }
 
+// The start a child's name must have for the child's path to start with a
+// rule's literal start `head`; null when no child's path can.
+function childNameStart(head, childStart) {
+  if (childStart.startsWith(head)) return '';
+  if (!head.startsWith(childStart)) return null;
+  const nameStart = head.slice(childStart.length);
+  // A start that runs into a deeper folder fits no child's name.
+  return nameStart.includes(SEPARATOR) ? null : nameStart;
+}
+
 // The path rules of an index as they bear on the children of a folder
 // (lower-cased path as the index compares it): the best plain rule that
 // every child matches, the best plain rule per child name it matches alone,
 // and the wildcard rules whose literal start a child's path can have, each
-// with the start a child's name must have (the part of the literal start
-// past the folder).
+// with the start a child's name must have.
 function folderShare(index, folder) {
   const childStart = `${folder}${SEPARATOR}`;
   const share = { folder, forAll: null, byName: new Map(), wildcards: [] };
   for (const rule of index) {
     if (rule.wildcard) {
-      if (childStart.startsWith(rule.head)) share.wildcards.push({ rule, nameStart: '' });
-      else if (rule.head.startsWith(childStart)) share.wildcards.push({ rule, nameStart: rule.head.slice(childStart.length) });
+      const nameStart = childNameStart(rule.head, childStart);
+      if (nameStart !== null) share.wildcards.push({ rule, nameStart });
     } else if (childStart.startsWith(`${rule.lowered}${SEPARATOR}`)) {
       if (beats(rule, share.forAll)) share.forAll = rule;
     } else if (rule.lowered.startsWith(childStart)) {
