@@ -10,6 +10,7 @@
 
 #include "feed_server.h"
 #include "minisign_signer.h"
+#include "installed_program_test.h"
 #include "published_feed.h"
 #include "platform/relaunch.h"
 #include "program_starts.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
 
-const std::string kOldProgram = "#!/bin/sh\necho old\n";
+using updater_test::kOldProgram;
 // Writes its arguments beside itself, one a line; long enough to arrive in several chunks.
 const std::string kNewProgram =
     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.started\"\n" + std::string(300000, '#') + "\n";
@@ -38,19 +39,11 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-class GtkUpdater : public testing::Test {
+class GtkUpdater : public updater_test::InstalledProgramTest {
  protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<updater_test::FeedServer>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->running());
-    std::ofstream(installed_, std::ios::binary) << kOldProgram;
-  }
-
   // Offers the new program as version `version`, signed by `signer`.
   static void publish(const std::string& version, const updater_test::SigningKey& signer) {
-    updater_test::publish(*server_, version, kNewProgram, signer);
+    InstalledProgramTest::publish(version, kNewProgram, signer);
   }
 
   // The page drives the updater; the endpoint, the trusted certificate and the
@@ -71,13 +64,7 @@ class GtkUpdater : public testing::Test {
     shell.options.start_program = starts.starter();
   }
 
-  static std::unique_ptr<updater_test::FeedServer> server_;
-  test_support::TempTree install_dir_;
-  fs::path installed_ = install_dir_.root() / "vorntide";
-  updater_test::SigningKey key_ = updater_test::make_key();
 };
-
-std::unique_ptr<updater_test::FeedServer> GtkUpdater::server_;
 
 TEST_F(GtkUpdater, PageInstallsTheUpdateAndTheNewProgramStartsBeforeTheExitWithZero) {
   publish("1.3.0", key_);

@@ -11,8 +11,8 @@
 
 #include "feed_server.h"
 #include "minisign_signer.h"
+#include "installed_program_test.h"
 #include "published_feed.h"
-#include "support/temp_tree.h"
 
 namespace {
 
@@ -24,24 +24,16 @@ using ::testing::Each;
 using ::testing::HasSubstr;
 using ::testing::ResultOf;
 
-const std::string kOldProgram = "#!/bin/sh\necho old\n";
+using updater_test::kOldProgram;
 const std::string kNewProgram = "#!/bin/sh\necho new\n" + std::string(100000, '#') + "\n";
 
 using updater_test::read_file;
 
-class UpdaterServiceTest : public testing::Test {
+class UpdaterServiceTest : public updater_test::InstalledProgramTest {
  protected:
-  static void SetUpTestSuite() { server_ = std::make_unique<updater_test::FeedServer>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->running());
-    std::ofstream(installed_, std::ios::binary) << kOldProgram;
-  }
-
   // Offers the new program as version `version`, signed by `signer`.
   static void publish(const std::string& version, const updater_test::SigningKey& signer) {
-    updater_test::publish(*server_, version, kNewProgram, signer);
+    InstalledProgramTest::publish(version, kNewProgram, signer);
   }
 
   UpdaterService service() const {
@@ -55,13 +47,7 @@ class UpdaterServiceTest : public testing::Test {
     return result.ok() ? result.value() : UpdateCheck{};
   }
 
-  static std::unique_ptr<updater_test::FeedServer> server_;
-  test_support::TempTree install_dir_;
-  fs::path installed_ = install_dir_.root() / "vorntide";
-  updater_test::SigningKey key_ = updater_test::make_key();
 };
-
-std::unique_ptr<updater_test::FeedServer> UpdaterServiceTest::server_;
 
 TEST_F(UpdaterServiceTest, InstallsTheCheckedUpdateWithThePageMessages) {
   publish("0.10.0", key_);
