@@ -10,6 +10,7 @@ BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
 import argparse
 import json
 import os
+import resource
 import statistics
 import subprocess
 import time
@@ -17,17 +18,21 @@ import time
 from scan_bench import ensure_tree
 
 
-def timed(command):
-    """(wall s, cpu s, peak KiB, standard output) of one run."""
+def timed(command, peak_rss):
+    """(wall s, cpu s, peak KiB, standard output) of one run. The peak comes
+    from `peak_rss`, which starts the command from a small process: a child
+    forked from this script would report this script's memory as its own."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
+    process = subprocess.Popen([peak_rss, *command], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    output, errors = process.communicate()
     wall = time.perf_counter() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if process.returncode != 0:
         raise SystemExit(f"{command[0]} failed with {process.returncode}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, output
+    peak = int(errors.decode().rsplit("peak_kib=", 1)[1])
+    cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
+    return wall, cpu, peak, output
 
 
 def measure(build_dir, tree, repeat):
@@ -36,13 +41,14 @@ def measure(build_dir, tree, repeat):
         "du": ["du", "-s", "--apparent-size", "-B1", tree],
         "floor": [os.path.join(build_dir, "bench", "cli-floor"), tree],
     }
+    peak_rss = os.path.join(build_dir, "bench", "peak-rss")
     for command in commands.values():
-        timed(command)  # warm the caches
+        timed(command, peak_rss)  # warm the caches
     runs = {name: [] for name in commands}
     outputs = {}
     for _ in range(repeat):
         for name, command in commands.items():
-            wall, cpu, peak, output = timed(command)
+            wall, cpu, peak, output = timed(command, peak_rss)
             runs[name].append((wall, cpu, peak))
             outputs[name] = output
     median = {name: tuple(statistics.median(run[i] for run in values) for i in range(3)) for name, values in runs.items()}
