@@ -7,7 +7,6 @@ and zov-cli's peak resident memory per tree.
 Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
 BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
 """
-import argparse
 import json
 import os
 import resource
@@ -15,7 +14,7 @@ import statistics
 import subprocess
 import time
 
-from scan_bench import ensure_tree
+from scan_bench import ensure_tree, parse_bench_args
 
 
 def timed(command, peak_rss):
@@ -58,12 +57,7 @@ def measure(build_dir, tree, repeat):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build_dir")
-    parser.add_argument("--sizes", default="small,large")
-    parser.add_argument("--work", default="/tmp/vorntide-bench")
-    parser.add_argument("--repeat", type=int, default=3)
-    args = parser.parse_args()
+    args = parse_bench_args(__doc__)
     print(f"{'tree':6} {'files':>8} {'folders':>8} {'zov s':>7} {'du s':>7} {'floor s':>8} {'du/zov':>7} "
           f"{'zov/floor':>9} {'cpu du/zov':>10} {'cpu zov/floor':>13} {'peak MiB':>9} totals")
     peaks = []

@@ -22,6 +22,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/posix/listed_entry.h"
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"
 
@@ -70,13 +71,7 @@ nlohmann::json run_engine(const std::string& root) {
           {"bytes_per_node", static_cast<double>(peak - base) / nodes}};
 }
 
-struct LinuxDirent64 {
-  ino64_t d_ino;
-  off64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+using platform::posix::LinuxDirent64;
 
 class FloorWalker {
  public:

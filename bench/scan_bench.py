@@ -63,13 +63,18 @@ def measure(binary, tree, totals, repeat):
     }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def parse_bench_args(description):
+    """BUILD_DIR, --sizes, --work and --repeat, shared by the benchmarks."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build_dir")
     parser.add_argument("--sizes", default="small,large")
     parser.add_argument("--work", default="/tmp/vorntide-bench")
     parser.add_argument("--repeat", type=int, default=3)
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def main():
+    args = parse_bench_args(__doc__)
     binary = os.path.join(args.build_dir, "bench", "scan-bench")
     print(f"{'tree':6} {'files':>9} {'folders':>8} {'engine s':>9} {'du s':>7} {'floor s':>8} "
           f"{'files/s':>10} {'du/eng':>7} {'eng/floor':>9} {'peak MiB':>9} {'B/node':>7} totals")
