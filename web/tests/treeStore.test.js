@@ -90,6 +90,9 @@ describe('TreeStore', () => {
     ['C:\\', 'C:\\Windows\\System32'],
     ['C:', 'C:\\Windows\\System32'],
     ['D:\\data\\', 'D:\\data\\Windows\\System32'],
+    ['/', '/Windows/System32'],
+    ['/home/ann/', '/home/ann/Windows/System32'],
+    ['/srv', '/srv/Windows/System32'],
   ])('paths below a root named %j', (rootName, path) => {
     const store = storeWithRoot(rootName);
     store.attach(childrenPage(0, rootName, [folderRow('Windows', 1, 1)]));

@@ -220,3 +220,27 @@ describe('rule marks on tiles', () => {
     expect(more.color).toBe(tileColor({ agg: true }, more.depth, 'dark'));
   });
 });
+
+describe('tiles under a root written with "/"', () => {
+  it('join paths with "/" and still take the rules', () => {
+    const renderer = rendererWith([
+      childrenPage(0, '/', [folderRow('home', 1, 600), fileRow('swapfile.sys', 100)]),
+      childrenPage(1, '/home', [folderRow('cache', 2, 300), folderRow('docs', 3, 300)]),
+    ]);
+    expect(renderer.itemById('d1').item.path).toBe('/home');
+    renderer.expandDir('d1');
+    expect(renderer.itemById('d0:f:swapfile.sys').item).toMatchObject({ path: '/swapfile.sys' });
+    expect(renderer.itemById('d0:f:swapfile.sys').item.rule.reason).toBe('rule.reason.swapFile');
+    expect(renderer.itemById('d2').item).toMatchObject({ path: '/home/cache' });
+    expect(renderer.itemById('d2').item.rule.reason).toBe('rule.reason.cacheDir');
+    expect(renderer.itemById('d3').item.rule).toBeNull();
+  });
+
+  it('take user path rules written with "/"', () => {
+    const renderer = rendererWith([childrenPage(0, '/srv/', [folderRow('old', 1, 500), folderRow('new', 2, 500)])]);
+    renderer.setUserRules([{ pattern: '/srv/old', state: 'green', reason: 'stale', action: 'remove' }]);
+    renderer.render();
+    expect(renderer.itemById('d1').item).toMatchObject({ path: '/srv/old', rule: { reason: 'stale' } });
+    expect(renderer.itemById('d2').item.rule).toBeNull();
+  });
+});

@@ -57,11 +57,13 @@ const fileFacts = { isDir: false, size: 0, rule: null, agg: false };
 // place; the aggregate's item is built afresh each time, as its name
 // follows the language.
 class ItemCache {
-  constructor(rows, parentId, parentPath, ruleEngine) {
+  constructor(rows, parentId, parentPath, separator, ruleEngine) {
     this.parentId = parentId;
     this.parentPath = parentPath;
+    this.separator = separator;
     this.ruleEngine = ruleEngine;
-    this.ruleOf = ruleEngine.childEvaluator(parentPath);
+    // Rules are written with "\\"; a POSIX folder is handed over in that form.
+    this.ruleOf = ruleEngine.childEvaluator(separator === '/' ? parentPath.replaceAll('/', '\\') : parentPath);
     this.filePrefix = fileId(parentId, '');
     this.rows = rows.slice();
     // 0 while unknown, else 1 + the verdict's place in verdictList.
@@ -102,7 +104,7 @@ class ItemCache {
     const kept = this.items.get(i);
     if (kept) return kept;
     const row = this.rows[i];
-    const item = rowItem(row, this.parentId, `${this.parentPath}\\${row.n}`, this.verdictOf(i));
+    const item = rowItem(row, this.parentId, `${this.parentPath}${this.separator}${row.n}`, this.verdictOf(i));
     if (!item.agg && Object.isFrozen(row)) this.items.set(i, item);
     return item;
   }
@@ -129,12 +131,19 @@ class ItemCache {
 const itemCaches = new WeakMap();
 
 // The item cache of a folder's rows, kept while its rows, their number, its
-// id, its path and the rule engine stay the same.
-export function itemCacheOf(rows, parentId, parentPath, ruleEngine) {
+// id, its path (with its separator) and the rule engine stay the same.
+export function itemCacheOf(rows, parentId, parentPath, separator, ruleEngine) {
   let cache = itemCaches.get(rows);
   const { length } = rows;
-  if (!cache || cache.rows.length !== length || cache.parentId !== parentId || cache.parentPath !== parentPath || cache.ruleEngine !== ruleEngine) {
-    cache = new ItemCache(rows, parentId, parentPath, ruleEngine);
+  if (
+    !cache ||
+    cache.rows.length !== length ||
+    cache.parentId !== parentId ||
+    cache.parentPath !== parentPath ||
+    cache.separator !== separator ||
+    cache.ruleEngine !== ruleEngine
+  ) {
+    cache = new ItemCache(rows, parentId, parentPath, separator, ruleEngine);
     itemCaches.set(rows, cache);
   }
   return cache;

@@ -6,7 +6,7 @@ import { wildcardMatch } from './ruleEngine.js';
 import { Scratch } from './scratch.js';
 import { areasOf, squarifyAreas } from './squarify.js';
 import { TileSet } from './tileSet.js';
-import { folderId, nodeIdOf } from './treeStore.js';
+import { folderId, nodeIdOf, trimTrailing } from './treeStore.js';
 
 export const MAX_TILES = 50000;
 export const GRID_CELL = 64;
@@ -220,7 +220,8 @@ export function layoutTree(scene, width, height, spare = null) {
     // Visited in row order, then the specials; positions in size order.
     const positionOf = scratch.get('positionOf', Int32Array, rows.length + specials.length).fill(-1);
     for (let i = 0; i < placed; i += 1) positionOf[order[i]] = i;
-    const cache = itemCacheOf(rows, folderId(node.idx), path.replace(/\\+$/, ''), ruleEngine);
+    const { separator } = store;
+    const cache = itemCacheOf(rows, folderId(node.idx), trimTrailing(path, separator), separator, ruleEngine);
     const sourceAt = tiles.addSource(cache);
     for (let i = 0; i < rows.length; i += 1) {
       if (positionOf[i] < 0) continue;

@@ -14,6 +14,19 @@ export function fileId(parentId, name) {
 }
 
 // The node id of a folder id; -1 for anything but "d" and decimal digits.
+// The separator of paths under a scan root: "/" for a root written with "/"
+// (a POSIX path), "\\" otherwise.
+export function separatorOf(rootPath) {
+  return String(rootPath).includes('/') ? '/' : '\\';
+}
+
+// The path without its trailing separators.
+export function trimTrailing(path, separator) {
+  let end = path.length;
+  while (end > 0 && path[end - 1] === separator) end -= 1;
+  return path.slice(0, end);
+}
+
 export function nodeIdOf(id) {
   return typeof id === 'string' && /^d\d+$/.test(id) ? Number(id.slice(1)) : NO_NODE;
 }
@@ -57,6 +70,7 @@ export class TreeStore {
     this.nodes = new Map();
     this.rootIdx = null;
     this.keepIdx = new Set();
+    this.separator = '\\';
   }
 
   reset(name) {
@@ -66,6 +80,7 @@ export class TreeStore {
     this.nodes.set(0, root);
     this.keepIdx.add(0);
     this.rootIdx = 0;
+    this.separator = separatorOf(name);
     return root;
   }
 
@@ -138,13 +153,14 @@ export class TreeStore {
     return false;
   }
 
-  // Full path from the root's name down, one "\" between names.
+  // Full path from the root's name down, one separator between names.
   pathOf(node) {
     const names = [node.name];
     for (const parent of this.lineage(node.pidx)) names.push(parent.name);
     names.reverse();
+    const { separator } = this;
     let path = names[0];
-    for (const name of names.slice(1)) path += (path.endsWith('\\') ? '' : '\\') + name;
+    for (const name of names.slice(1)) path += (path.endsWith(separator) ? '' : separator) + name;
     return path;
   }
 }
