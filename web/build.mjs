@@ -18,7 +18,7 @@ const SCRIPTS = {
 
 const STYLESHEETS = {
   'tokens.css': ['kit/tokens.css'],
-  'style.css': ['src/notices.css', 'src/settings/settings.css'],
+  'style.css': ['src/view/style.css', 'src/settings/settings.css'],
   'main.css': ['kit/ui-kit.css'],
   'tray_menu.css': ['kit/tokens.css', 'kit/ui-kit.css'],
 };

@@ -1,0 +1,38 @@
+// The main window's keys: Escape closes the Settings view, else the welcome
+// overlay; Enter opens the selected tile in Explorer.
+import { listenAll } from './listeners.js';
+
+// Fields whose own Enter key means something else.
+const TEXT_FIELDS = new Set(['addr', 'filter']);
+
+function onEscape({ record, ui }) {
+  if (ui.settingsOpen) {
+    ui.closeSettings();
+    return;
+  }
+  if (ui.welcomeShown && !record.scanning) ui.hideWelcome();
+}
+
+function onEnter({ renderer, ops }, doc) {
+  if (TEXT_FIELDS.has(doc.activeElement?.id)) return;
+  if (!renderer || renderer.selectedId === null) return;
+  const tile = renderer.itemById(renderer.selectedId);
+  if (tile) ops.openInExplorer(tile);
+}
+
+// A key already taken (default prevented), or any key while a modal dialog is
+// open, belongs to someone else.
+function takenElsewhere(event, doc) {
+  return event.defaultPrevented || doc.querySelector('dialog[open]') !== null;
+}
+
+// `live.current` holds the page's current { record, renderer, ops, ui }.
+export function attachKeyboard(live, win = window) {
+  return listenAll(win, {
+    keydown(event) {
+      if (takenElsewhere(event, win.document)) return;
+      if (event.key === 'Escape') onEscape(live.current);
+      else if (event.key === 'Enter') onEnter(live.current, win.document);
+    },
+  });
+}

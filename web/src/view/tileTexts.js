@@ -1,0 +1,18 @@
+// Texts shown for a tile in the tooltip and the status line.
+import { formatBytes } from '../../kit/formatBytes.js';
+import { tr } from '../i18n/pageI18n.js';
+
+export function filesText(files) {
+  return files === 1 ? tr('unit.file', { n: 1 }) : tr('unit.files', { n: files.toLocaleString() });
+}
+
+// The size, followed by " · " and the files text when there are files.
+export function sizeAndFiles(item) {
+  const size = formatBytes(item.size);
+  return item.files > 0 ? `${size} · ${filesText(item.files)}` : size;
+}
+
+// The status line of a selected tile.
+export function selectionStatus(item) {
+  return ['sel.statusLine', { p: item.path, s: formatBytes(item.size), f: item.files > 0 ? ` · ${filesText(item.files)}` : '' }];
+}
