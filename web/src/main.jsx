@@ -1,16 +1,4 @@
 import { createRoot } from 'react-dom/client';
+import { App } from './app/App.jsx';
 
-function MainWindow() {
-  return (
-    <>
-      <header className="main-titlebar">
-        <span className="main-titlebar-name">Vorntide</span>
-      </header>
-      <main>
-        <p>Disk space analyzer</p>
-      </main>
-    </>
-  );
-}
-
-createRoot(document.getElementById('root')).render(<MainWindow />);
+createRoot(document.getElementById('app')).render(<App />);

@@ -48,6 +48,11 @@ export function toggleMaximizeCurrentWindow() {
   windowOperation((api) => api.window.toggleMaximize());
 }
 
+// Asks the shell to close the current window (the main window is hidden instead).
+export function closeCurrentWindow() {
+  windowOperation((api) => api.window.close());
+}
+
 export function isCurrentWindowMaximized() {
   return call((api) => api.window.isMaximized());
 }
@@ -62,6 +67,11 @@ export function listen(event, handler) {
 // Opens a web or mail link with the system's handler.
 export function openUrl(url) {
   return call((api) => api.opener.openUrl(url));
+}
+
+// Resolves to the program's version text.
+export function programVersion() {
+  return call((api) => api.app.getVersion());
 }
 
 export function relaunchProgram() {

@@ -1,0 +1,137 @@
+// The main window's root component: wires the page logic to React state,
+// the renderer, the shell's events, the timers, the theme and the updates.
+import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
+import { UpdateDialog, useUpdateController } from '../../kit/index.js';
+import { kitLangOf, useLangTag } from '../i18n/pageI18n.js';
+import { pageTheme } from '../pageTheme.js';
+import { TreemapRenderer } from '../renderer/index.js';
+import { SettingsView } from '../settings/SettingsView.jsx';
+import { WindowHeader } from '../settings/WindowHeader.jsx';
+import { closeCurrentWindow, insideShell, listen, programVersion } from '../shell.js';
+import { updaterAdapter } from '../update/updaterAdapter.js';
+import { useManualUpdateCheck } from '../update/useManualUpdateCheck.js';
+import { DrivePickerDialog } from '../view/DrivePickerDialog.jsx';
+import { MainView } from '../view/MainView.jsx';
+import { installErrorHooks } from './diagnostics.js';
+import { ignoreFailure } from './failureText.js';
+import { createMainPage } from './mainPage.js';
+import { startPageTimers } from './timers.js';
+
+export const APP_TITLE = 'Vorntide';
+const UPDATE_OPTIONS = { checkSchedule: { initialDelayMs: 10000 } };
+
+function themeOf(controller) {
+  return controller.isDark() ? 'dark' : 'light';
+}
+
+// Subscribes to a shell event for the component's life; a subscription that
+// completes after unmount ends at once.
+function subscribe(event, handler) {
+  let active = true;
+  let stop = null;
+  listen(event, handler).then((unlisten) => {
+    if (active) stop = unlisten;
+    else unlisten();
+  }, ignoreFailure);
+  return () => {
+    active = false;
+    stop?.();
+  };
+}
+
+// The renderer on the canvas, following the theme; the subscriptions, timers
+// and error hooks; then the start-up calls.
+function useMountedPage(page, canvasRef, setRenderer, openSettings) {
+  useEffect(() => {
+    const renderer = new TreemapRenderer(canvasRef.current);
+    renderer.setTheme(themeOf(pageTheme));
+    page.setRenderer(renderer);
+    setRenderer(renderer);
+    const stops = [
+      pageTheme.subscribe(() => renderer.setTheme(themeOf(pageTheme))),
+      pageTheme.init(),
+      subscribe('scan_event', page.receiveScanEvent),
+      subscribe('open-settings', openSettings),
+      startPageTimers(page),
+      installErrorHooks(window, page.ctx.debugLog),
+    ];
+    page.startUp();
+    return () => {
+      for (const stop of stops) stop();
+    };
+  }, [page, canvasRef, setRenderer, openSettings]);
+}
+
+function useProgramVersion() {
+  const [version, setVersion] = useState('');
+  useEffect(() => {
+    if (insideShell()) programVersion().then(setVersion, ignoreFailure);
+  }, []);
+  return version;
+}
+
+export function App() {
+  const langTag = useLangTag();
+  const themePref = useSyncExternalStore(pageTheme.subscribe, pageTheme.getPref);
+  const controller = useUpdateController(updaterAdapter, UPDATE_OPTIONS);
+  const manualCheck = useManualUpdateCheck(controller);
+  const version = useProgramVersion();
+  const [, rerender] = useReducer((count) => count + 1, 0);
+  const [renderer, setRenderer] = useState(null);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [welcomeShown, setWelcomeShown] = useState(insideShell);
+  const [drives, setDrives] = useState([]);
+  const [contextMenu, setContextMenu] = useState(null);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [address, setAddress] = useState('');
+  const canvasRef = useRef(null);
+  const [page] = useState(() =>
+    createMainPage({ ui: { hideWelcome: () => setWelcomeShown(false), setAddress, setDrives }, rerender }),
+  );
+  const openSettings = useCallback(() => setSettingsOpen(true), []);
+  useMountedPage(page, canvasRef, setRenderer, openSettings);
+  // The free-space, unscanned and "__more__" tiles are named in the page's language.
+  useEffect(() => {
+    renderer?.dataChanged();
+  }, [renderer, langTag]);
+
+  const ui = {
+    welcomeShown,
+    hideWelcome: page.ctx.ui.hideWelcome,
+    drives,
+    contextMenu,
+    setContextMenu,
+    openDrivePicker: () => setPickerOpen(true),
+    settingsOpen,
+    toggleSettings: () => setSettingsOpen((open) => !open),
+    closeSettings: () => setSettingsOpen(false),
+    address,
+    setAddress,
+  };
+  return (
+    <>
+      <WindowHeader title={APP_TITLE} lang={langTag} onClose={closeCurrentWindow} />
+      <MainView record={page.record} renderer={renderer} canvasRef={canvasRef} ops={page.ops} ui={ui} />
+      {settingsOpen && (
+        <SettingsView
+          themePref={themePref}
+          onThemePref={pageTheme.setPref}
+          onClose={ui.closeSettings}
+          version={version}
+          updateBusy={manualCheck.busy}
+          updateHidden={!insideShell()}
+          onCheckUpdate={manualCheck.check}
+        />
+      )}
+      <UpdateDialog
+        snapshot={controller.getSnapshot()}
+        lang={kitLangOf(langTag)}
+        onAccept={controller.accept}
+        onDismiss={controller.dismiss}
+        onRetry={controller.retry}
+        onInstall={controller.installAndRelaunch}
+      />
+      <DrivePickerDialog open={pickerOpen} drives={drives} onPick={page.ops.requestScan} onClose={() => setPickerOpen(false)} />
+    </>
+  );
+}

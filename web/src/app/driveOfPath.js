@@ -1,0 +1,24 @@
+// The drive that holds a path: the one whose root is the longest prefix of
+// it, compared lower-cased; the first of equal prefixes wins.
+function prefixOf(root) {
+  const separator = root.includes('/') ? '/' : '\\';
+  let end = root.length;
+  while (end > 0 && root[end - 1] === separator) end -= 1;
+  return root.slice(0, end).toLowerCase() + separator;
+}
+
+export function driveOfPath(drives, path) {
+  const lowered = String(path).toLowerCase();
+  let best = null;
+  let bestLength = -1;
+  for (const drive of drives ?? []) {
+    if (typeof drive?.root !== 'string') continue;
+    const prefix = prefixOf(drive.root);
+    const holds = lowered === prefix.slice(0, -1) || lowered.startsWith(prefix);
+    if (holds && prefix.length > bestLength) {
+      best = drive;
+      bestLength = prefix.length;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,93 @@
+// The main window's page logic around one scan record: the operations the
+// view calls, the scan event handler, start-up, timers' actions and the demo.
+import { pageI18n, tr } from '../i18n/pageI18n.js';
+import { insideShell, invoke } from '../shell.js';
+import { toast } from '../toast.js';
+import { copyText } from './copyText.js';
+import { showDemoTree } from './demoTree.js';
+import { heapReport, smokeDiagnostic } from './diagnostics.js';
+import { refreshDrives } from './drives.js';
+import { exportReport } from './exportReport.js';
+import { ignoreFailure } from './failureText.js';
+import { collapseFolder, expandFolder, redo, undo } from './history.js';
+import { refreshListings } from './listings.js';
+import { handleScanEvent } from './scanEvents.js';
+import { createScanRecord, setStatus } from './scanRecord.js';
+import { requestScan } from './scanStart.js';
+import { startUp } from './startUp.js';
+
+function createOps(ctx) {
+  const { record } = ctx;
+  return {
+    requestScan: (path) => requestScan(ctx, path),
+    expandFolder: (id, recorded) => expandFolder(ctx, id, recorded),
+    collapseFolder: (id, recorded) => collapseFolder(ctx, id, recorded),
+    undo: () => undo(ctx),
+    redo: () => redo(ctx),
+    exportReport: () => exportReport(ctx),
+    openInExplorer(tile) {
+      if (tile && ctx.inside) ctx.invoke('open_explorer', { path: tile.item.path }).catch(ignoreFailure);
+    },
+    copyText: (text) => copyText(ctx, text),
+    refreshDrives: () => refreshDrives(ctx),
+    setStatus: (key, params) => setStatus(ctx, key, params),
+    // Pause and Stop do not wait; their refusals reach the rejection hook.
+    togglePaused() {
+      record.paused = !record.paused;
+      ctx.invoke('set_paused', { paused: record.paused });
+      ctx.rerender();
+    },
+    stopScan() {
+      ctx.invoke('cancel_scan');
+      setStatus(ctx, 'status.stopping');
+    },
+    rerender: () => ctx.rerender(),
+  };
+}
+
+// `ui` holds the component's setters: hideWelcome(), setAddress(text),
+// setDrives(list). `rerender` renders the component again.
+export function createMainPage({
+  ui,
+  rerender,
+  invoke: call = invoke,
+  inside = insideShell(),
+  now = () => performance.now(),
+  notify = toast,
+  translate = tr,
+  langCode = () => pageI18n.getLang(),
+}) {
+  const ctx = {
+    record: createScanRecord(),
+    renderer: null,
+    treeEpoch: 0,
+    invoke: call,
+    inside,
+    now,
+    toast: notify,
+    tr: translate,
+    langCode,
+    ui,
+    rerender,
+    debugLog: (msg) => call('debug_log', { msg }).catch(ignoreFailure),
+  };
+  const handle = (event) => handleScanEvent(ctx, event);
+  return {
+    ctx,
+    record: ctx.record,
+    ops: createOps(ctx),
+    setRenderer(renderer) {
+      ctx.renderer = renderer;
+    },
+    handleScanEvent: handle,
+    // A scan_event payload: its smoke diagnostic, then the handler.
+    receiveScanEvent(event) {
+      smokeDiagnostic(ctx, `ev:${event?.t}`);
+      handle(event);
+    },
+    startUp: () => startUp(ctx, () => showDemoTree(ctx, handle)),
+    refreshListings: () => refreshListings(ctx),
+    heartbeat: () => call('scan_heartbeat').catch(ignoreFailure),
+    heapReport: () => heapReport(ctx),
+  };
+}

@@ -1,0 +1,95 @@
+// The scan_event handler: events of the current epoch move the scan view; a
+// newer scan seen only from its progress or end is taken up.
+import { lookUpDrive } from './drives.js';
+import { ignoreFailure } from './failureText.js';
+import { smokeDiagnostic } from './diagnostics.js';
+import { fetchListing, refreshListings } from './listings.js';
+import { resetProgress, takeProgress } from './progress.js';
+import { setStatus } from './scanRecord.js';
+import { showScanTree } from './scanView.js';
+
+function beginScanView(ctx, path, epoch) {
+  const { record } = ctx;
+  showScanTree(ctx, path, epoch);
+  record.scanning = true;
+  record.paused = false;
+  ctx.rerender();
+  lookUpDrive(ctx, path);
+  resetProgress(record, ctx.now());
+  setStatus(ctx, 'status.scanning', { p: path });
+}
+
+function onStart(ctx, event) {
+  ctx.record.curEpoch = event.epoch;
+  beginScanView(ctx, event.path, event.epoch);
+  fetchListing(ctx, 0);
+  smokeDiagnostic(ctx, `start: ${event.path}`);
+}
+
+function onProgress(ctx, event) {
+  if (takeProgress(ctx.record, event, ctx.now())) ctx.rerender();
+}
+
+function doneSummary(renderer) {
+  const root = renderer?.store.get(renderer.store.rootIdx);
+  if (!root) return null;
+  const dirs = root.children.filter((row) => row.d === true).length;
+  return `done: children=${root.children.length} dirs=${dirs} rootSize=${root.size}`;
+}
+
+function onDone(ctx, event) {
+  const { record, renderer } = ctx;
+  record.scanning = false;
+  refreshListings(ctx);
+  renderer?.dataChanged();
+  record.progressDone = true;
+  record.pct = 100;
+  record.progressText = '100%';
+  const summary = doneSummary(renderer);
+  if (summary) smokeDiagnostic(ctx, summary);
+  setStatus(ctx, 'status.done');
+  if (record.smoke) ctx.invoke('smoke_done', { stats: event }).catch(ignoreFailure);
+}
+
+function onCancel(ctx) {
+  const { record } = ctx;
+  record.scanning = false;
+  refreshListings(ctx);
+  ctx.renderer?.dataChanged();
+  record.progressDone = false;
+  record.pct = 0;
+  record.progressText = '';
+  record.lastShownPct = 0;
+  setStatus(ctx, 'status.canceled');
+}
+
+const HANDLERS = { start: onStart, progress: onProgress, done: onDone, cancel: onCancel };
+
+function adopts(record, event) {
+  return !record.scanning && event.epoch > record.curEpoch && (event.t === 'progress' || event.t === 'done');
+}
+
+// A scan started before the page subscribed: its tree shows once its root
+// listing arrives; a running one shows its bar from the start.
+function adoptScan(ctx, event) {
+  const { record } = ctx;
+  record.curEpoch = event.epoch;
+  record.scanning = event.t === 'progress';
+  record.scanStartAt = ctx.now();
+  fetchListing(ctx, 0);
+  if (!record.scanning) {
+    ctx.rerender();
+    return;
+  }
+  record.paused = false;
+  resetProgress(record, ctx.now());
+  setStatus(ctx, 'status.scanning', { p: '…' });
+}
+
+export function handleScanEvent(ctx, event) {
+  if (event.epoch !== ctx.record.curEpoch) {
+    if (adopts(ctx.record, event)) adoptScan(ctx, event);
+    if (event.t !== 'start') return;
+  }
+  HANDLERS[event.t]?.(ctx, event);
+}

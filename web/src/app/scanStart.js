@@ -1,0 +1,30 @@
+// Starting a scan from the page: the page's own epoch is current until the
+// start event names the scan's.
+import { failureText, ignoreFailure } from './failureText.js';
+import { setStatus } from './scanRecord.js';
+
+const MISSING_PATH = '路径不存在';
+
+export function startErrorKey(text) {
+  return String(text).includes(MISSING_PATH) ? 'err.scanStart' : 'err.generic';
+}
+
+export async function requestScan(ctx, path) {
+  const trimmed = String(path ?? '').trim();
+  if (trimmed === '') return;
+  const { record } = ctx;
+  if (record.scanning) {
+    ctx.invoke('cancel_scan').catch(ignoreFailure);
+    record.scanning = false;
+  }
+  record.scanEpoch += 1;
+  record.curEpoch = record.scanEpoch;
+  ctx.rerender();
+  try {
+    await ctx.invoke('start_scan', { path: trimmed });
+  } catch (failure) {
+    const text = failureText(failure);
+    ctx.debugLog(`start_scan failed for ${trimmed}: ${text}`);
+    setStatus(ctx, startErrorKey(text));
+  }
+}
