@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "shell/permissions.h"
@@ -156,6 +157,25 @@ TEST(GtkPageApi, ServicesAreServedOnlyWhenRegisteredAndWithinScope) {
   EXPECT_FALSE(report["check"]["error"].get<std::string>().empty());
   EXPECT_EQ(report["openFile"], rejected("the link opener may not open file:///etc/passwd"));
   EXPECT_EQ(report["restart"], rejected("the process service is not available"));
+}
+
+TEST(GtkPageApi, AnExitRequestedRightAfterAnEventLetsThePageAnswerIt) {
+  TestShell shell({page_window("main", "late_event.html")});
+  std::atomic<bool> answered = false;
+  shell.commands["emit_then_exit"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    std::thread([app = call.app] {
+      EXPECT_TRUE(app->emit("last", 42).ok());
+      app->request_exit(3);
+    }).detach();
+  };
+  shell.commands["answer"] = [&answered](shell::Invocation& call) {
+    answered = call.args.value("payload", 0) == 42;
+    call.responder.resolve(nullptr);
+  };
+
+  EXPECT_EQ(shell.run().value(), 3);
+  EXPECT_TRUE(answered);
 }
 
 TEST(GtkPageApi, ProcessExitEndsTheRunWithThePagesCode) {

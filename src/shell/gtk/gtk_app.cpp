@@ -12,6 +12,10 @@
 namespace shell::gtk {
 namespace {
 
+// How long an exit waits for scripts already sent to the pages, and how often it looks.
+constexpr auto kScriptsGrace = std::chrono::milliseconds(1000);
+constexpr guint kScriptsPollMs = 10;
+
 std::unique_ptr<services::UpdaterService> updater_of(const BackendOptions& options, const Builder& builder,
                                                      const AppConfig& config) {
   if (!builder.has_updater()) return nullptr;
@@ -83,7 +87,27 @@ void GtkApp::exit_now(int exit_code) {
     run_event_handler_(RunEvent{RunEventKind::Exit, std::nullopt});
   }
   exit_code_ = exit_code;
-  loop_->quit();
+  // Events emitted before the request still reach their pages, which may answer them.
+  quit_after_scripts(std::chrono::steady_clock::now() + kScriptsGrace);
+}
+
+void GtkApp::quit_after_scripts(std::chrono::steady_clock::time_point deadline) {
+  if (running_scripts_->count() == 0 || std::chrono::steady_clock::now() >= deadline) {
+    loop_->quit();
+    return;
+  }
+  struct Wait {
+    std::shared_ptr<GtkApp> app;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kScriptsPollMs,
+      [](gpointer data) -> gboolean {
+        const auto* wait = static_cast<Wait*>(data);
+        wait->app->quit_after_scripts(wait->deadline);
+        return G_SOURCE_REMOVE;
+      },
+      new Wait{shared_from_this(), deadline}, [](gpointer data) { delete static_cast<Wait*>(data); });
 }
 
 Result<CursorPosition> GtkApp::cursor_position() {

@@ -3,6 +3,7 @@
 // and what the backend's parts share (configuration, handlers, event loop,
 // web context, windows, the pages' pending calls, the services).
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "shell/gtk/backend_options.h"
 #include "shell/gtk/event_loop.h"
 #include "shell/gtk/page_replies.h"
+#include "shell/gtk/running_scripts.h"
 #include "shell/gtk/tray_icon.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/window_registry.h"
@@ -53,6 +55,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   WebContext& web_context() { return web_context_; }
   WindowRegistry& windows() { return windows_; }
   PageReplies& replies() { return *replies_; }
+  const std::shared_ptr<RunningScripts>& running_scripts() const { return running_scripts_; }
   // Null when the program did not register the updater.
   services::UpdaterService* updater() { return updater_.get(); }
 
@@ -77,6 +80,8 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
 
  private:
   void exit_now(int exit_code);
+  // Ends the loop once the scripts sent to the pages have run, or at `deadline`.
+  void quit_after_scripts(std::chrono::steady_clock::time_point deadline);
 
   const Builder builder_;
   const AppConfig config_;
@@ -84,6 +89,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   WebContext web_context_;
   WindowRegistry windows_;
   const std::shared_ptr<PageReplies> replies_;
+  const std::shared_ptr<RunningScripts> running_scripts_ = std::make_shared<RunningScripts>();
   const std::unique_ptr<services::UpdaterService> updater_;
   const ProgramStarter start_program_;
   std::unique_ptr<platform::InstanceListener> instance_;  // loop thread

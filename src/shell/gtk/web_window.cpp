@@ -149,8 +149,9 @@ Status WebWindow::eval(std::string_view script) {
 }
 
 void WebWindow::run_script(std::string_view script) {
-  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  const std::shared_ptr<GtkApp> app = app_.lock();
+  if (!app) return;
+  RunningScripts::run(app->running_scripts(), view_, script);
 }
 
 void WebWindow::keep_above(bool on_top) {
