@@ -46,7 +46,7 @@ function prepareWindow({ withApi, stored }) {
   };
 }
 
-async function serveDist(route) {
+export async function serveDist(route) {
   const { pathname } = new URL(route.request().url());
   const file = join(distDir, pathname);
   if (!file.startsWith(distDir) || !existsSync(file)) return route.fulfill({ status: 404, body: '' });

@@ -1,0 +1,157 @@
+// Opens the built main page (dist/index.html) in headless Chromium under the
+// shell's policy, over the stand-in shell of mainShell.js fed with the
+// recorded scan of fixtures/mainScan.json.
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { afterEach, beforeAll, expect } from 'vitest';
+import { CHROMIUM_ARGS, ORIGIN } from './chromium.js';
+import { installMainShell } from './mainShell.js';
+import { distDir, screenshotDir, serveDist } from './trayBrowser.js';
+
+const e2eDir = dirname(fileURLToPath(import.meta.url));
+export const recording = JSON.parse(readFileSync(join(e2eDir, 'fixtures', 'mainScan.json'), 'utf8'));
+export const VIEWPORT = { width: 1100, height: 750 };
+
+// The completed scan's events by kind, and the cancelled scan's.
+export const completed = recording.completed.events;
+export const startEvent = completed.find((event) => event.t === 'start');
+export const progressEvents = completed.filter((event) => event.t === 'progress');
+export const doneEvent = completed.find((event) => event.t === 'done');
+export const cancelled = recording.cancelled.events;
+export const rootPage = recording.completed.listings['0'];
+
+// Progress events are taken at most every 450 ms.
+export const PROGRESS_GAP_MS = 500;
+
+export async function openMainPage({ theme = 'dark', lang = 'en', stored = {} } = {}) {
+  const profileDir = await mkdtemp(join(tmpdir(), 'vorntide-main-'));
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: '/usr/bin/chromium',
+    args: CHROMIUM_ARGS,
+    viewport: VIEWPORT,
+    colorScheme: theme === 'light' ? 'light' : 'dark',
+  });
+  const close = async () => {
+    await context.close();
+    await rm(profileDir, { recursive: true, force: true });
+  };
+  try {
+    await context.route(`${ORIGIN}/**`, serveDist);
+    await context.addInitScript(installMainShell, {
+      drives: recording.drives,
+      listings: recording.completed.listings,
+      stored: { vorntide_theme: theme, vorntide_lang: lang, ...stored },
+    });
+    const page = context.pages()[0] ?? (await context.newPage());
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${ORIGIN}/index.html`);
+    await page.locator('#toolbar').waitFor();
+    return mainPageDriver(page, errors, close);
+  } catch (error) {
+    await close();
+    throw error;
+  }
+}
+
+function mainPageDriver(page, errors, close) {
+  const driver = {
+    page,
+    errors,
+    close,
+    violations: () => page.evaluate(() => window.__violations),
+    // The recorded calls of one command (or window operation), in order.
+    calls: (name) => page.evaluate((wanted) => window.__shell.calls.filter((call) => call.name === wanted), name),
+    async waitForCalls(name, count = 1) {
+      await page.waitForFunction(
+        ([wanted, least]) => window.__shell.calls.filter((call) => call.name === wanted).length >= least,
+        [name, count],
+      );
+      return driver.calls(name);
+    },
+    // Fires scan events at the page, each as the shell would.
+    emit: (...events) =>
+      page.evaluate((payloads) => payloads.forEach((payload) => window.__shell.emit('scan_event', payload)), events),
+    // Sets how the stand-in answers a command: a value, or {reject: text}.
+    answer: (command, value) =>
+      page.evaluate(([name, answer]) => (window.__shell.answers[name] = answer), [command, value]),
+    // Makes every listing carry this epoch (null: the epoch it was asked for).
+    answerListingsWithEpoch: (epoch) => page.evaluate((value) => (window.__shell.listingEpoch = value), epoch),
+    text: (selector) => page.locator(selector).textContent(),
+    async screenshot(name) {
+      await mkdir(screenshotDir, { recursive: true });
+      await page.screenshot({ path: join(screenshotDir, `${name}.png`) });
+    },
+  };
+  return driver;
+}
+
+// Registers the hooks of a test file and returns the opener. After each test
+// the page must have had no script error and no policy violation.
+export function useMainPage() {
+  let opened;
+  beforeAll(() => {
+    if (!existsSync(join(distDir, 'index.html'))) throw new Error('build the pages first: node build.mjs');
+  });
+  afterEach(async () => {
+    if (!opened) return;
+    const main = opened;
+    opened = undefined;
+    try {
+      expect(main.errors).toEqual([]);
+      expect(await main.violations()).toEqual([]);
+    } finally {
+      await main.close();
+    }
+  });
+  return async (options) => (opened = await openMainPage(options));
+}
+
+// How many distinct colours a grid of canvas samples shows (1 for a canvas
+// painted in its background alone).
+export function canvasColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('treemap');
+    const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const colours = new Set();
+    for (let y = 5; y < height; y += 17) {
+      for (let x = 5; x < width; x += 17) {
+        const at = (y * width + x) * 4;
+        colours.add((data[at] << 16) | (data[at + 1] << 8) | data[at + 2]);
+      }
+    }
+    return colours.size;
+  });
+}
+
+// Waits until the treemap shows tiles (a data change draws within 500 ms).
+export async function waitForTreemap(page) {
+  await expect.poll(() => canvasColours(page)).toBeGreaterThan(3);
+}
+
+// Moves the mouse over the canvas on a grid until the tooltip names `name`
+// with `path` on its second line; returns the canvas point (client
+// coordinates) or null.
+export function findTile(page, { name, path }) {
+  return page.evaluate(
+    ([wantedName, wantedPath]) => {
+      const canvas = document.getElementById('treemap');
+      const tooltip = document.getElementById('tooltip');
+      const box = canvas.getBoundingClientRect();
+      for (let y = box.top + 3; y < box.bottom; y += 6) {
+        for (let x = box.left + 3; x < box.right; x += 6) {
+          canvas.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y, bubbles: true }));
+          if (tooltip.style.display === 'none') continue;
+          const [shownName, shownPath] = [...tooltip.children].map((line) => line.textContent);
+          if (shownName === wantedName && shownPath === wantedPath) return { x, y };
+        }
+      }
+      return null;
+    },
+    [name, path],
+  );
+}

@@ -1,0 +1,193 @@
+import { describe, expect, it } from 'vitest';
+import en from '../src/i18n/en.js';
+import zh from '../src/i18n/zh.js';
+import {
+  cancelled,
+  canvasColours,
+  completed,
+  doneEvent,
+  PROGRESS_GAP_MS,
+  progressEvents,
+  recording,
+  startEvent,
+  useMainPage,
+  waitForTreemap,
+} from './mainBrowser.js';
+
+const openMain = useMainPage();
+const ROOT = recording.root;
+const [rootDrive] = recording.drives;
+const usedBytes = rootDrive.total - rootDrive.free;
+
+function fill(text, params) {
+  return text.replace(/\{(\w+)\}/g, (_, name) => params[name]);
+}
+
+// What the bar shows for a progress event seen early in a scan, when the
+// measured share is above the time ramp's 20 %.
+function shownPct(event, lastShown) {
+  const measured = Math.min((event.bytes / usedBytes) * 100, (event.done_dirs / event.total_dirs) * 100);
+  return Math.min(100, Math.round(Math.max(measured, lastShown)));
+}
+
+async function bar(main) {
+  return main.page.evaluate(() => ({
+    fill: document.getElementById('pbar-fill').style.width,
+    text: document.getElementById('pbar-text').textContent,
+    done: document.getElementById('pbar').classList.contains('done'),
+  }));
+}
+
+async function expectStatus(main, text) {
+  await expect.poll(() => main.text('#st-stats')).toBe(text);
+}
+
+async function startRecordedScan(main) {
+  await main.emit(startEvent);
+  await expectStatus(main, fill(en['status.scanning'], { p: ROOT }));
+}
+
+describe('main page scans in Chromium', () => {
+  it('starts a scan from a drive card and follows it to the end', async () => {
+    const main = await openMain();
+    const { page } = main;
+    await page.locator('#welcome').waitFor();
+    expect(await page.locator('#drives .drive .dl').allTextContents()).toEqual(recording.drives.map((d) => d.letter));
+    expect(await page.locator('#drives .drive .dk').allTextContents()).toEqual(recording.drives.map((d) => d.kind));
+    expect(await main.text('#st-stats')).toBe(en['status.ready']);
+    expect(await page.locator('#btn-export').isDisabled()).toBe(true);
+
+    await page.locator('#drives .drive').first().click();
+    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: rootDrive.root }]);
+
+    await startRecordedScan(main);
+    await page.locator('#welcome').waitFor({ state: 'detached' });
+    expect(await page.locator('#addr').inputValue()).toBe(ROOT);
+    expect((await main.waitForCalls('list_children'))[0].args).toEqual({ epoch: startEvent.epoch, idx: 0, cap: 5000 });
+    await waitForTreemap(page);
+    expect(await page.locator('#breadcrumb .crumb.current').textContent()).toBe(ROOT);
+    const buttons = ['#btn-scan', '#btn-pause', '#btn-stop', '#btn-export'];
+    const enabled = () => Promise.all(buttons.map((id) => page.locator(id).isEnabled()));
+    expect(await enabled()).toEqual([false, true, true, false]);
+
+    // Shares above the 20 % time ramp, the bar never going back, and a second
+    // event within 450 ms of the last one taken left alone.
+    const [, second, third] = progressEvents;
+    let shown = 0;
+    for (const event of [second, third, second]) {
+      await page.waitForTimeout(PROGRESS_GAP_MS);
+      await main.emit(event, progressEvents.at(-1));
+      shown = shownPct(event, shown);
+      expect(shown).toBeGreaterThan(20);
+      await expect.poll(() => bar(main)).toEqual({ fill: `${shown}%`, text: `${shown}%`, done: false });
+    }
+
+    const listedBefore = (await main.calls('list_children')).length;
+    await main.emit(doneEvent);
+    await expectStatus(main, en['status.done']);
+    expect(await bar(main)).toEqual({ fill: '100%', text: '100%', done: true });
+    expect(await enabled()).toEqual([true, false, false, true]);
+    expect(await page.locator('#btn-export').getAttribute('title')).toBe(en['btn.exportTitle']);
+    expect((await main.calls('list_children')).length).toBeGreaterThan(listedBefore);
+  });
+
+  it('empties the bar when the scan is stopped and cancelled', async () => {
+    const main = await openMain();
+    const { page } = main;
+    const [start, ...rest] = cancelled;
+    await main.emit(start);
+    await expectStatus(main, fill(en['status.scanning'], { p: start.path }));
+    await main.emit(...rest.filter((event) => event.t === 'progress'));
+    await page.locator('#btn-stop').click();
+    await main.waitForCalls('cancel_scan');
+    await expectStatus(main, en['status.stopping']);
+
+    await main.emit(cancelled.at(-1));
+    await expectStatus(main, en['status.canceled']);
+    expect(await bar(main)).toEqual({ fill: '0%', text: '', done: false });
+    expect(await page.locator('#btn-export').isEnabled()).toBe(true);
+    expect(await page.locator('#btn-scan').isEnabled()).toBe(true);
+  });
+
+  it('ignores events of an older scan, but takes a start of any epoch', async () => {
+    const main = await openMain();
+    const { page } = main;
+    const newer = cancelled[0];
+    expect(newer.epoch).toBeGreaterThan(startEvent.epoch);
+    await main.emit(newer);
+    await expectStatus(main, fill(en['status.scanning'], { p: newer.path }));
+
+    await main.emit(...progressEvents.slice(1, 3));
+    await page.waitForTimeout(PROGRESS_GAP_MS);
+    await main.emit(progressEvents[3], doneEvent);
+    await page.waitForTimeout(PROGRESS_GAP_MS);
+    expect(await main.text('#st-stats')).toBe(fill(en['status.scanning'], { p: newer.path }));
+    expect(await bar(main)).toEqual({ fill: '0%', text: '0%', done: false });
+
+    await main.emit(startEvent);
+    await expect.poll(async () => (await main.calls('list_children')).at(-1)?.args.epoch).toBe(startEvent.epoch);
+    await main.emit(doneEvent);
+    await expectStatus(main, en['status.done']);
+    expect(await bar(main)).toEqual({ fill: '100%', text: '100%', done: true });
+  });
+
+  it('draws nothing from a listing of another epoch', async () => {
+    const main = await openMain();
+    const { page } = main;
+    await main.answerListingsWithEpoch(startEvent.epoch + 1);
+    await startRecordedScan(main);
+    await main.waitForCalls('list_children');
+    // Long enough for a taken listing to be drawn (data changes draw within 500 ms).
+    await page.waitForTimeout(1000);
+    expect(await canvasColours(page)).toBeLessThanOrEqual(2);
+
+    await main.answerListingsWithEpoch(null);
+    await main.emit(doneEvent);
+    await waitForTreemap(page);
+  });
+
+  it.each([
+    ['路径不存在: /no/such/folder', en['err.scanStart']],
+    ['权限不足', en['err.generic']],
+  ])('shows a refused start (%s) in the status bar', async (refusal, status) => {
+    const main = await openMain();
+    const { page } = main;
+    await main.answer('start_scan', { reject: refusal });
+    await page.locator('#addr').fill('  /no/such/folder ');
+    await page.locator('#addr').press('Enter');
+    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: '/no/such/folder' }]);
+    await expectStatus(main, status);
+    const logged = (await main.calls('debug_log')).map((call) => call.args.msg);
+    expect(logged).toContain(`start_scan failed for /no/such/folder: ${refusal}`);
+    // The page's own epoch stays current: export may be tried.
+    expect(await page.locator('#btn-export').isEnabled()).toBe(true);
+  });
+});
+
+describe('main page report export in Chromium', () => {
+  const SAVED = '/root/Documents/Vorntide-report-20261217-101500.html';
+  it.each([
+    ['en', { path: SAVED }, 'ok', fill(en['export.saved'], { n: 'Vorntide-report-20261217-101500.html' })],
+    ['zh', { path: 'C:\\Users\\a\\Documents\\报告.html' }, 'ok', fill(zh['export.saved'], { n: '报告.html' })],
+    ['en', { reject: '代次不匹配: 请求 1 当前 2' }, 'err', fill(en['export.failed'], { e: '代次不匹配: 请求 1 当前 2' })],
+  ])('in %s, answered %j, shows a %s notice', async (lang, answer, kind, text) => {
+    const main = await openMain({ lang });
+    const { page } = main;
+    await main.emit(...completed);
+    await expect.poll(() => page.locator('#btn-export').isEnabled()).toBe(true);
+    await main.answer('export_scan_report', answer.path ?? answer);
+    await page.locator('#btn-export').click();
+    expect((await main.waitForCalls('export_scan_report')).map((call) => call.args)).toEqual([
+      { epoch: doneEvent.epoch, lang: lang === 'zh' ? 'zh' : 'en' },
+    ]);
+    const notice = page.locator(`#toasts .toast.${kind}.show`);
+    await notice.waitFor();
+    expect(await notice.textContent()).toBe(text);
+    if (kind === 'ok') {
+      expect((await main.waitForCalls('open_explorer')).map((call) => call.args)).toEqual([{ path: answer.path }]);
+    } else {
+      await page.waitForTimeout(200);
+      expect(await main.calls('open_explorer')).toEqual([]);
+    }
+  });
+});
