@@ -1,0 +1,74 @@
+import { describe, expect, it } from 'vitest';
+import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
+import { settle, startEvent, testPage } from './helpers/appPage.js';
+
+// A scan of C:\ with Windows (listed) and Users (listed only on request).
+async function scannedPage() {
+  const pages = {
+    0: childrenPage(0, 'C:\\', [folderRow('Windows', 1, 50), folderRow('Users', 2, 40), fileRow('a', 1)], { epoch: 1 }),
+    1: childrenPage(1, 'C:\\Windows', [fileRow('w', 50)], { epoch: 1 }),
+    2: childrenPage(2, 'C:\\Users', [fileRow('u', 40)], { epoch: 1 }),
+  };
+  const t = testPage({ answers: { list_children: ({ idx }) => pages[idx] } });
+  t.page.handleScanEvent(startEvent(1, 'C:\\'));
+  await settle();
+  t.renderer.store.attach(pages[1]);
+  t.invoke.mockClear();
+  return t;
+}
+
+const expanded = (t) => [...t.renderer.expanded];
+
+describe('expansion history', () => {
+  it('undo collapses an expansion, redo expands it again', async () => {
+    const t = await scannedPage();
+    t.ops.expandFolder('d1');
+    expect(expanded(t)).toEqual(['d1']);
+    expect(t.calls('list_children')).toEqual([]);
+    t.ops.undo();
+    expect(expanded(t)).toEqual([]);
+    expect([t.record.opUndo, t.record.opRedo]).toEqual([[], [{ t: 'expand', id: 'd1' }]]);
+    t.ops.redo();
+    expect(expanded(t)).toEqual(['d1']);
+    expect([t.record.opUndo, t.record.opRedo]).toEqual([[{ t: 'expand', id: 'd1' }], []]);
+  });
+
+  it('undo of a collapse expands again; a new recorded step empties redo', async () => {
+    const t = await scannedPage();
+    t.ops.expandFolder('d1');
+    t.ops.collapseFolder('d1');
+    t.ops.undo();
+    expect(expanded(t)).toEqual(['d1']);
+    expect(t.record.opRedo).toEqual([{ t: 'collapse', id: 'd1' }]);
+    t.ops.collapseFolder('d1');
+    expect(t.record.opRedo).toEqual([]);
+    expect(t.record.opUndo.map((entry) => entry.t)).toEqual(['expand', 'collapse']);
+  });
+
+  it('unrecorded steps leave both stacks alone; empty stacks do nothing', async () => {
+    const t = await scannedPage();
+    t.ops.undo();
+    t.ops.redo();
+    t.ops.expandFolder('d1', false);
+    t.ops.collapseFolder('d1', false);
+    expect([t.record.opUndo, t.record.opRedo]).toEqual([[], []]);
+  });
+
+  it('an unlisted folder expands once its listing is taken', async () => {
+    const t = await scannedPage();
+    t.ops.expandFolder('d2');
+    expect(expanded(t)).toEqual([]);
+    expect(t.calls('list_children')).toEqual([{ epoch: 1, idx: 2, cap: 5000 }]);
+    await settle();
+    expect(expanded(t)).toEqual(['d2']);
+    expect(t.renderer.store.get(2).loaded).toBe(true);
+  });
+
+  it('a start event empties the history', async () => {
+    const t = await scannedPage();
+    t.ops.expandFolder('d1');
+    t.ops.undo();
+    t.page.handleScanEvent(startEvent(2, 'D:\\'));
+    expect([t.record.opUndo, t.record.opRedo, expanded(t)]).toEqual([[], [], []]);
+  });
+});
