@@ -4,6 +4,8 @@ import { vi } from 'vitest';
 import { createMainPage } from '../../src/app/mainPage.js';
 import { rendererWith } from './treemap.js';
 
+export { deferred, flushPromises as settle } from './updater.js';
+
 // Commands answer from `answers`: a value, or a function of the arguments
 // (which may throw to refuse the call or return a promise the test settles).
 export function testPage({ answers = {}, inside = true, lang = 'en', withRenderer = true } = {}) {
@@ -39,22 +41,6 @@ export function testPage({ answers = {}, inside = true, lang = 'en', withRendere
     calls,
     logLines: () => calls('debug_log').map((args) => args.msg),
   };
-}
-
-// Lets pending command replies and their continuations run.
-export async function settle() {
-  for (let round = 0; round < 20; round += 1) await Promise.resolve();
-}
-
-// A reply the test settles later.
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
 }
 
 export const startEvent = (epoch, path) => ({ t: 'start', epoch, path });
