@@ -30,20 +30,27 @@ export function collapseFolder(ctx, id, recorded = true) {
   ctx.rerender();
 }
 
-export function undo(ctx) {
-  const entry = ctx.record.opUndo.pop();
+const OPPOSITE = { expand: 'collapse', collapse: 'expand' };
+
+function step(ctx, t, id) {
+  if (t === 'expand') expandFolder(ctx, id, false);
+  else collapseFolder(ctx, id, false);
+}
+
+// Takes the last entry off one stack, carries it out (undo: its opposite)
+// unrecorded, and puts it on the other stack.
+function move(ctx, from, to, stepOf) {
+  const entry = ctx.record[from].pop();
   if (!entry) return;
-  if (entry.t === 'expand') collapseFolder(ctx, entry.id, false);
-  else expandFolder(ctx, entry.id, false);
-  ctx.record.opRedo.push(entry);
+  step(ctx, stepOf(entry.t), entry.id);
+  ctx.record[to].push(entry);
   ctx.rerender();
 }
 
+export function undo(ctx) {
+  move(ctx, 'opUndo', 'opRedo', (t) => OPPOSITE[t]);
+}
+
 export function redo(ctx) {
-  const entry = ctx.record.opRedo.pop();
-  if (!entry) return;
-  if (entry.t === 'expand') expandFolder(ctx, entry.id, false);
-  else collapseFolder(ctx, entry.id, false);
-  ctx.record.opUndo.push(entry);
-  ctx.rerender();
+  move(ctx, 'opRedo', 'opUndo', (t) => t);
 }
