@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the desktop program under an X server (xvfb-run).
 
-usage: desktop_test.py PROGRAM OUT_DIR SCENARIO
+usage: desktop_test.py PROGRAM SLOW_LISTING_LIBRARY OUT_DIR SCENARIO
 Each scenario runs the real program with its own HOME and runtime folder.
+SLOW_LISTING_LIBRARY, preloaded, makes the listings of a tree slow.
 """
 
 import glob
@@ -34,8 +35,9 @@ def check(condition, message):
 class Session:
     """A private HOME and runtime folder, and the program started in them."""
 
-    def __init__(self, program, work):
+    def __init__(self, program, slow_listing, work):
         self.program = program
+        self.slow_listing = slow_listing
         self.home = os.path.join(work, "home")
         runtime = os.path.join(work, "run")
         os.makedirs(self.home)
@@ -49,6 +51,11 @@ class Session:
                                    stderr=subprocess.PIPE, text=True)
         self.processes.append(process)
         return process
+
+    def slow_down_listings(self, tree, milliseconds):
+        """Each folder of `tree` that the program opens takes `milliseconds` longer."""
+        self.env.update(LD_PRELOAD=self.slow_listing, VT_SLOW_LISTING_ROOT=tree,
+                        VT_SLOW_LISTING_MS=str(milliseconds))
 
     def log_text(self):
         files = glob.glob(os.path.join(self.home, ".local/share/com.vorntide.app/logs/vorntide*"))
@@ -109,6 +116,26 @@ def scenario_smoke(session, work, out_dir):
                 "dirs": totals["entries"] + totals["folders"] + 1}
     found = {key: result.get(key) for key in expected}
     check(found == expected and result.get("cancelled") is False, f"totals {result} != {expected}")
+
+
+def scenario_page_smoke(session, work, out_dir):
+    # The scan starts at the first page load and outlasts the page's start:
+    # the page takes it up and ends the run with the done event it received.
+    tree, totals = generated_tree(work)
+    session.slow_down_listings(tree, 50)
+    code, out, err = finish(session.start("--smoke", tree), 120)
+    check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
+    lines = [line for line in out.splitlines() if line.startswith("SMOKE_RESULT ")]
+    check(len(lines) == 1, f"expected one SMOKE_RESULT line on stdout, got: {out[-2000:]!r}")
+    text = lines[0].split("SMOKE_RESULT ", 1)[1]
+    result = json.loads(text)
+    check(text == json.dumps(result, sort_keys=True, separators=(",", ":"), ensure_ascii=False),
+          f"not compact with sorted keys: {text}")
+    expected = {"t": "done", "epoch": 1, "bytes": totals["bytes"], "files": totals["files"],
+                "dirs": totals["entries"] + totals["folders"] + 1}
+    found = {key: result.get(key) for key in expected}
+    check(found == expected and isinstance(result.get("elapsed_ms"), int), f"done event {result} != {expected}")
+    check("|done: children=" in session.log_text(), "the page did not log its done summary")
 
 
 def scenario_single_instance(session, work, out_dir):
@@ -173,7 +200,9 @@ def scenario_tray(session, work, out_dir):
 
 
 def scenario_screenshot(session, work, out_dir):
+    # The scan outlasts the page's start, so the page takes it up and draws it.
     tree, _ = generated_tree(work)
+    session.slow_down_listings(tree, 50)
     session.start("--autoscan", tree)
     main_window()
     check(session.wait_log("scan summary", 60), "the scan did not finish")
@@ -185,6 +214,7 @@ def scenario_screenshot(session, work, out_dir):
 
 SCENARIOS = {
     "smoke": scenario_smoke,
+    "page_smoke": scenario_page_smoke,
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
     "screenshot": scenario_screenshot,
@@ -192,10 +222,10 @@ SCENARIOS = {
 
 
 def main():
-    program, out_dir, name = sys.argv[1:4]
+    program, slow_listing, out_dir, name = sys.argv[1:5]
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="vorntide-e2e-") as work:
-        session = Session(program, work)
+        session = Session(program, slow_listing, work)
         try:
             SCENARIOS[name](session, work, out_dir)
         except Failure as failure:
