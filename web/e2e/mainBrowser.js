@@ -133,17 +133,17 @@ export async function waitForTreemap(page) {
   await expect.poll(() => canvasColours(page)).toBeGreaterThan(3);
 }
 
-// Moves the mouse over the canvas on a grid until the tooltip names `name`
-// with `path` on its second line; returns the canvas point (client
-// coordinates) or null.
+// Moves the mouse over the canvas on a 20 px grid until the tooltip names
+// `name` with `path` on its second line; returns that point (client
+// coordinates), or null. Tiles at least 20 px wide and high are found.
 export function findTile(page, { name, path }) {
   return page.evaluate(
     ([wantedName, wantedPath]) => {
       const canvas = document.getElementById('treemap');
       const tooltip = document.getElementById('tooltip');
       const box = canvas.getBoundingClientRect();
-      for (let y = box.top + 3; y < box.bottom; y += 6) {
-        for (let x = box.left + 3; x < box.right; x += 6) {
+      for (let y = box.top + 3; y < box.bottom; y += 20) {
+        for (let x = box.left + 3; x < box.right; x += 20) {
           canvas.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y, bubbles: true }));
           if (tooltip.style.display === 'none') continue;
           const [shownName, shownPath] = [...tooltip.children].map((line) => line.textContent);

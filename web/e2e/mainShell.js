@@ -4,8 +4,11 @@
 // {reject: text} for a refusal), `list_children` answers the recorded page of
 // the asked node with the asked epoch (or `listingEpoch` when the test sets
 // one), and `emit` fires a shell event at the page.
+// `stored` settings are written into a fresh profile's local storage.
 export function installMainShell({ drives, listings, stored }) {
-  for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+  for (const [key, value] of Object.entries(stored)) {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
+  }
   window.__violations = [];
   document.addEventListener('securitypolicyviolation', (event) => window.__violations.push(event.violatedDirective));
 

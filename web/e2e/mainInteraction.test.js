@@ -1,0 +1,182 @@
+import { describe, expect, it } from 'vitest';
+import { dictionaries } from '../src/i18n/dictionaries.js';
+import { PALETTES } from '../src/renderer/colors.js';
+import { completed, findTile, recording, useMainPage, waitForTreemap } from './mainBrowser.js';
+
+const openMain = useMainPage();
+const en = dictionaries.en;
+const ROOT = recording.root;
+const WIDE = { name: 'wide', path: `${ROOT}/wide` };
+const BIG_FILE = { name: 'b0', path: `${ROOT}/b0` };
+
+// A page that has shown the recorded scan to its end.
+async function openScanned(options) {
+  const main = await openMain(options);
+  await main.emit(...completed);
+  await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
+  await waitForTreemap(main.page);
+  return main;
+}
+
+async function tileAt(page, tile) {
+  const point = await findTile(page, tile);
+  expect(point, `tile ${tile.path}`).not.toBeNull();
+  return point;
+}
+
+async function openContextMenu(page, tile) {
+  const { x, y } = await tileAt(page, tile);
+  await page.mouse.click(x, y, { button: 'right' });
+  await page.locator('#ctxmenu').waitFor();
+  return page.locator('#ctxmenu .mi').evaluateAll((entries) =>
+    entries.map((entry) => entry.dataset.act ?? entry.textContent),
+  );
+}
+
+function canvasCorner(page) {
+  return page.evaluate(() => {
+    const { data } = document.getElementById('treemap').getContext('2d').getImageData(1, 1, 1, 1);
+    return `#${[...data.slice(0, 3)].map((value) => value.toString(16).padStart(2, '0')).join('')}`;
+  });
+}
+
+describe('main page keyboard in Chromium', () => {
+  it('closes the Settings view on Escape before it hides the welcome overlay', async () => {
+    const main = await openMain();
+    const { page } = main;
+    await page.locator('#welcome').waitFor();
+    await page.locator('#btn-settings').click();
+    await page.locator('#settings').waitFor();
+    await page.keyboard.press('Escape');
+    await page.locator('#settings').waitFor({ state: 'detached' });
+    expect(await page.locator('#welcome').isVisible()).toBe(true);
+    await page.keyboard.press('Escape');
+    await page.locator('#welcome').waitFor({ state: 'detached' });
+    expect(await main.calls('start_scan')).toEqual([]);
+  });
+
+  it('scans the address bar text on Enter there, and opens the selected tile on Enter elsewhere', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const { x, y } = await tileAt(page, BIG_FILE);
+    await page.mouse.click(x, y);
+    await expect.poll(() => main.text('#st-sel')).toMatch(/^Selected: b0 \(/);
+
+    await page.locator('#filter').press('Enter');
+    await page.waitForTimeout(200);
+    expect(await main.calls('open_explorer')).toEqual([]);
+    await page.locator('#filter').blur();
+    await page.keyboard.press('Enter');
+    expect((await main.waitForCalls('open_explorer')).map((call) => call.args)).toEqual([{ path: BIG_FILE.path }]);
+
+    await page.locator('#addr').fill(WIDE.path);
+    await page.locator('#addr').press('Enter');
+    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: WIDE.path }]);
+    expect(await main.calls('open_explorer')).toHaveLength(1);
+  });
+});
+
+describe('main page context menu in Chromium', () => {
+  it('offers rescan for folders only and closes on a request over empty canvas', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const folderEntries = await openContextMenu(page, WIDE);
+    expect(folderEntries.slice(0, -1)).toEqual(['open', 'copy-path', 'copy-name', 'rescan']);
+    expect(folderEntries.at(-1)).toMatch(/^wide · \d/);
+    expect(await page.locator('#ctxmenu .mi.disabled').count()).toBe(1);
+
+    await page.mouse.click(5, 5);
+    await page.locator('#ctxmenu').waitFor({ state: 'detached' });
+    expect((await openContextMenu(page, BIG_FILE)).slice(0, -1)).toEqual(['open', 'copy-path', 'copy-name']);
+
+    // Zoomed out, the corners of the canvas hold no tile.
+    const box = await page.locator('#treemap').boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.keyboard.down('Control');
+    for (let step = 0; step < 6; step += 1) await page.mouse.wheel(0, 100);
+    await page.keyboard.up('Control');
+    expect(await page.locator('#ctxmenu').isVisible()).toBe(true);
+    await page.mouse.click(box.x + 3, box.y + 3, { button: 'right' });
+    await page.locator('#ctxmenu').waitFor({ state: 'detached' });
+  });
+
+  it('carries out each entry on a folder tile', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const cases = [
+      ['open', async () => expect((await main.waitForCalls('open_explorer')).map((c) => c.args)).toEqual([{ path: WIDE.path }])],
+      ['copy-path', () => expect.poll(() => main.text('#st-stats')).toBe(`Copied: ${WIDE.path}`)],
+      ['copy-name', () => expect.poll(() => main.text('#st-stats')).toBe('Copied: wide')],
+      ['rescan', async () => expect((await main.waitForCalls('start_scan')).map((c) => c.args)).toEqual([{ path: WIDE.path }])],
+    ];
+    for (const [act, check] of cases) {
+      await openContextMenu(page, WIDE);
+      await page.locator(`#ctxmenu .mi[data-act="${act}"]`).click();
+      await page.locator('#ctxmenu').waitFor({ state: 'detached' });
+      await check();
+    }
+  });
+});
+
+describe('main page drive picker in Chromium', () => {
+  it('closes on Escape without a scan and scans the drive of a clicked card', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const listed = (await main.calls('list_drives')).length;
+    await page.locator('#btn-scan').click();
+    await page.locator('#dlg-scan').waitFor();
+    expect(await main.calls('list_drives')).toHaveLength(listed + 1);
+    expect(await page.locator('#dlg-scan-drives .drive .dl').allTextContents()).toEqual(
+      recording.drives.map((drive) => drive.letter),
+    );
+    await page.keyboard.press('Escape');
+    await page.locator('#dlg-scan').waitFor({ state: 'hidden' });
+    expect(await main.calls('start_scan')).toEqual([]);
+
+    await page.locator('#btn-scan').click();
+    await page.locator('#dlg-scan-drives .drive').nth(1).click();
+    await page.locator('#dlg-scan').waitFor({ state: 'hidden' });
+    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: recording.drives[1].root }]);
+  });
+});
+
+describe('main page language and theme in Chromium', () => {
+  const TOOLBAR = { '#btn-scan': 'btn.scan', '#btn-export': 'btn.export', '#st-stats': 'status.ready' };
+  const toolbarTexts = (page) =>
+    Promise.all(Object.keys(TOOLBAR).map((selector) => page.locator(selector).textContent()));
+  const expected = (lang) => Object.values(TOOLBAR).map((key) => dictionaries[lang][key]);
+
+  it.each([
+    ['de', 'en'],
+    ['en', 'zh'],
+    ['zh', 'es'],
+  ])('switches the texts from %s to %s in the Settings view', async (from, to) => {
+    const main = await openMain({ lang: from });
+    const { page } = main;
+    expect(await toolbarTexts(page)).toEqual(expected(from));
+    expect(await page.locator('#btn-settings').getAttribute('title')).toBe(dictionaries[from]['btn.settings']);
+    await page.locator('#btn-settings').click();
+    await page.locator('#settings select.vyk-select').selectOption(to);
+    expect(await toolbarTexts(page)).toEqual(expected(to));
+    expect(await page.evaluate(() => localStorage.getItem('vorntide_lang'))).toBe(to);
+  });
+
+  it.each([
+    ['dark', 'Light', 'light'],
+    ['light', 'Dark', 'dark'],
+  ])('turns from %s to the %s theme: root class and canvas background', async (from, option, to) => {
+    const main = await openMain({ theme: from });
+    const { page } = main;
+    const rootIsLight = () => page.evaluate(() => document.documentElement.classList.contains('light'));
+    // The background shows while no scan covers it with tiles.
+    await main.emit({ ...completed[0] });
+    await expect.poll(() => canvasCorner(page)).toBe(PALETTES[from].background);
+    expect(await rootIsLight()).toBe(from === 'light');
+
+    await page.locator('#btn-settings').click();
+    await page.locator('#settings .vyk-seg-opt', { hasText: option }).click();
+    expect(await rootIsLight()).toBe(to === 'light');
+    await expect.poll(() => canvasCorner(page)).toBe(PALETTES[to].background);
+    expect(await page.evaluate(() => localStorage.getItem('vorntide_theme'))).toBe(to);
+  });
+});

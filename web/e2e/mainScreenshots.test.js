@@ -1,0 +1,37 @@
+import { describe, expect, it } from 'vitest';
+import en from '../src/i18n/en.js';
+import { doneEvent, PROGRESS_GAP_MS, progressEvents, startEvent, useMainPage, waitForTreemap } from './mainBrowser.js';
+
+const openMain = useMainPage();
+
+// Pictures for a person to look at, at the main window's size.
+describe('main page screenshots', () => {
+  it.each(['light', 'dark'])('welcome, scanning, done and drive picker, %s theme', async (theme) => {
+    const main = await openMain({ theme });
+    const { page } = main;
+    await page.locator('#welcome .drive').first().waitFor();
+    await page.locator('#welcome .drive').first().hover();
+    await main.screenshot(`main-welcome-${theme}`);
+
+    await main.emit(startEvent);
+    for (const event of progressEvents.slice(1, 3)) {
+      await page.waitForTimeout(PROGRESS_GAP_MS);
+      await main.emit(event);
+    }
+    await waitForTreemap(page);
+    await expect.poll(() => main.text('#pbar-text')).not.toBe('0%');
+    await main.screenshot(`main-scanning-${theme}`);
+
+    await main.emit(doneEvent);
+    await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
+    // The bar's width is animated over 0.3 s.
+    await page.waitForTimeout(400);
+    await page.mouse.move(550, 400);
+    await page.locator('#tooltip').waitFor();
+    await main.screenshot(`main-done-${theme}`);
+
+    await page.locator('#btn-scan').click();
+    await page.locator('#dlg-scan .drive').first().waitFor();
+    await main.screenshot(`main-drive-picker-${theme}`);
+  });
+});
