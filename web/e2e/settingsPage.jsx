@@ -3,11 +3,11 @@
 // that the browser test drives through window.__shell.
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { createRoot } from 'react-dom/client';
-import { UpdateDialog, useUpdateController } from '../kit/index.js';
-import { kitLangOf, useLangTag } from '../src/i18n/pageI18n.js';
+import { useUpdateController } from '../kit/index.js';
 import { pageTheme } from '../src/pageTheme.js';
 import { SettingsView } from '../src/settings/SettingsView.jsx';
 import { PAGE_API_NAME } from '../src/shell.js';
+import { PageUpdateDialog } from '../src/update/PageUpdateDialog.jsx';
 import { updaterAdapter } from '../src/update/updaterAdapter.js';
 import { useManualUpdateCheck } from '../src/update/useManualUpdateCheck.js';
 
@@ -66,7 +66,6 @@ function installShellStandIn() {
 }
 
 function TestApp() {
-  const langTag = useLangTag();
   const themePref = useSyncExternalStore(pageTheme.subscribe, pageTheme.getPref);
   const controller = useUpdateController(updaterAdapter);
   const manual = useManualUpdateCheck(controller);
@@ -92,14 +91,7 @@ function TestApp() {
           onCheckUpdate={manual.check}
         />
       )}
-      <UpdateDialog
-        snapshot={controller.getSnapshot()}
-        lang={kitLangOf(langTag)}
-        onAccept={controller.accept}
-        onDismiss={controller.dismiss}
-        onRetry={controller.retry}
-        onInstall={controller.installAndRelaunch}
-      />
+      <PageUpdateDialog controller={controller} />
     </>
   );
 }

@@ -1,13 +1,14 @@
 // The main window's root component: wires the page logic to React state,
 // the renderer, the shell's events, the timers, the theme and the updates.
 import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
-import { UpdateDialog, useUpdateController } from '../../kit/index.js';
-import { kitLangOf, useLangTag } from '../i18n/pageI18n.js';
+import { useUpdateController } from '../../kit/index.js';
+import { useLangTag } from '../i18n/pageI18n.js';
 import { pageTheme } from '../pageTheme.js';
 import { TreemapRenderer } from '../renderer/index.js';
 import { SettingsView } from '../settings/SettingsView.jsx';
 import { WindowHeader } from '../settings/WindowHeader.jsx';
 import { closeCurrentWindow, insideShell, listen, programVersion } from '../shell.js';
+import { PageUpdateDialog } from '../update/PageUpdateDialog.jsx';
 import { updaterAdapter } from '../update/updaterAdapter.js';
 import { useManualUpdateCheck } from '../update/useManualUpdateCheck.js';
 import { DrivePickerDialog } from '../view/DrivePickerDialog.jsx';
@@ -123,14 +124,7 @@ export function App() {
           onCheckUpdate={manualCheck.check}
         />
       )}
-      <UpdateDialog
-        snapshot={controller.getSnapshot()}
-        lang={kitLangOf(langTag)}
-        onAccept={controller.accept}
-        onDismiss={controller.dismiss}
-        onRetry={controller.retry}
-        onInstall={controller.installAndRelaunch}
-      />
+      <PageUpdateDialog controller={controller} />
       <DrivePickerDialog open={pickerOpen} drives={drives} onPick={page.ops.requestScan} onClose={() => setPickerOpen(false)} />
     </>
   );
