@@ -42,9 +42,15 @@ class SlowDirSearch final : public platform::DirSearchApi {
   }
 };
 
-scanner::ListingSystem slow_listing() {
-  return {std::make_shared<SlowDirSearch>(), scanner::system_listing().now};
-}
+// The command layer's states over the fake shell, and the slowed search that
+// every scan of the recording uses.
+struct Recorder {
+  commands_test::StatesApp s;
+  std::shared_ptr<SlowDirSearch> search = std::make_shared<SlowDirSearch>();
+
+  // Once the scan threads and event pumps have ended, they hold neither.
+  bool scans_ended() const { return search.use_count() == 1 && s.app.use_count() == 1; }
+};
 
 // The answer of one routed command, or an exception with its message.
 Json call(commands_test::StatesApp& s, const std::string& command, Json args) {
@@ -55,8 +61,10 @@ Json call(commands_test::StatesApp& s, const std::string& command, Json args) {
   return answer->value();
 }
 
-void start(commands_test::StatesApp& s, const std::string& path) {
-  if (auto started = commands::start_scan(s.app, *s.scan, *s.epochs, *s.trees, path, slow_listing()); !started) {
+void start(Recorder& r, const std::string& path) {
+  commands_test::StatesApp& s = r.s;
+  const scanner::ListingSystem slow{r.search, scanner::system_listing().now};
+  if (auto started = commands::start_scan(s.app, *s.scan, *s.epochs, *s.trees, path, slow); !started) {
     throw std::runtime_error("start_scan: " + started.error());
   }
 }
@@ -104,16 +112,18 @@ Json recorded_drives(commands_test::StatesApp& s) {
 }
 
 // A completed scan: its events and listings.
-Json record_completed(commands_test::StatesApp& s, const std::string& path) {
-  start(s, path);
+Json record_completed(Recorder& r, const std::string& path) {
+  commands_test::StatesApp& s = r.s;
+  start(r, path);
   if (!commands_test::wait_for_end_events(*s.app, 1)) throw std::runtime_error("the scan did not end");
   const std::uint64_t epoch = s.epochs->last.load();
   return {{"events", events_of_epoch(s, epoch)}, {"listings", listings(s, epoch)}};
 }
 
 // A scan cancelled after its first progress event.
-Json record_cancelled(commands_test::StatesApp& s, const std::string& path) {
-  start(s, path);
+Json record_cancelled(Recorder& r, const std::string& path) {
+  commands_test::StatesApp& s = r.s;
+  start(r, path);
   const std::uint64_t epoch = s.epochs->last.load();
   const bool progressed = commands_test::eventually([&] {
     const auto events = events_of_epoch(s, epoch);
@@ -151,12 +161,13 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   try {
-    commands_test::StatesApp s;
+    Recorder r;
     Json fixture = Json::object();
     fixture["root"] = path;
-    fixture["drives"] = recorded_drives(s);
-    fixture["completed"] = record_completed(s, path);
-    fixture["cancelled"] = record_cancelled(s, path);
+    fixture["drives"] = recorded_drives(r.s);
+    fixture["completed"] = record_completed(r, path);
+    fixture["cancelled"] = record_cancelled(r, path);
+    if (!commands_test::eventually([&] { return r.scans_ended(); })) throw std::runtime_error("scan threads still running");
     std::ofstream out(argv[2], std::ios::binary);
     out << fixture_text(fixture) << '\n';
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
