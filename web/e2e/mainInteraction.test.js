@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { PALETTES } from '../src/renderer/colors.js';
-import { completed, findTile, recording, useMainPage, waitForTreemap } from './mainBrowser.js';
+import { completed, findTile, recording, rootPage, useMainPage, waitForTreemap } from './mainBrowser.js';
 
 const openMain = useMainPage();
 const en = dictionaries.en;
@@ -73,6 +73,73 @@ describe('main page keyboard in Chromium', () => {
     await page.locator('#addr').press('Enter');
     expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: WIDE.path }]);
     expect(await main.calls('open_explorer')).toHaveLength(1);
+  });
+});
+
+const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
+const largestRow = (listing) => listing.items.reduce((largest, row) => (row.s > largest.s ? row : largest));
+
+describe('main page canvas in Chromium', () => {
+  it('expands a folder from its recorded listing, with back, forward, up and root', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const wideListing = recording.completed.listings[String(rootPage.items.find((row) => row.n === 'wide').idx)];
+    const listed = (await main.calls('list_children')).length;
+    const { x, y } = await tileAt(page, WIDE);
+    await page.mouse.click(x, y);
+    await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
+    expect((await main.calls('list_children')).slice(listed).map((call) => call.args)).toContainEqual({
+      epoch: completed[0].epoch,
+      idx: wideListing.idx,
+      cap: 5000,
+    });
+    // A file of the folder is laid out inside its frame.
+    const file = largestRow(wideListing);
+    await tileAt(page, { name: file.n, path: `${WIDE.path}/${file.n}` });
+
+    const enabled = () => Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
+    expect(await enabled()).toEqual([true, false, true, true]);
+    await page.locator('#btn-back').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT]);
+    expect(await enabled()).toEqual([false, true, false, false]);
+    await page.locator('#btn-fwd').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
+    await page.locator('#btn-up').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT]);
+    expect(await enabled()).toEqual([true, false, false, false]);
+    await page.locator('#btn-back').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
+    await page.locator('#btn-root').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT]);
+    // Collapsing all is not a step of the history.
+    expect(await enabled()).toEqual([true, true, false, false]);
+  });
+
+  it.each([
+    [4, 'is a click'],
+    [5, 'pans and swallows the click'],
+  ])('a press moved by %i px before its release %s', async (distance) => {
+    const main = await openScanned();
+    const { page } = main;
+    const { x, y } = await tileAt(page, WIDE);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + distance, y, { steps: distance });
+    await page.mouse.up();
+    await page.waitForTimeout(300);
+    expect(await crumbs(page)).toEqual(distance <= 4 ? [ROOT, 'wide'] : [ROOT]);
+  });
+
+  it('shows a name with markup characters as text in the tooltip and the context menu', async () => {
+    const main = await openMain();
+    const { page } = main;
+    const name = '<b>a&b</b> "<img src=x>"';
+    await page.evaluate((row) => window.__shell.listings[0].items.push(row), { n: name, d: false, s: 60e9 });
+    await main.emit(...completed);
+    await waitForTreemap(page);
+    const entries = await openContextMenu(page, { name, path: `${ROOT}/${name}` });
+    expect(entries.at(-1).slice(0, name.length + 3)).toBe(`${name} · `);
+    expect(await page.locator('#tooltip b b, #tooltip img, #ctxmenu b, #ctxmenu img').count()).toBe(0);
   });
 });
 
