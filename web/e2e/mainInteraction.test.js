@@ -185,6 +185,28 @@ describe('main page context menu in Chromium', () => {
   });
 });
 
+describe('main page title bar in Chromium', () => {
+  it('asks the shell to minimise, maximise and close the window', async () => {
+    const main = await openMain();
+    const { page } = main;
+    const header = page.locator('#app > .vyk-winheader');
+    for (const [title, operation] of [
+      ['Minimize', 'window.minimize'],
+      ['Maximize', 'window.toggleMaximize'],
+      ['Close', 'window.close'],
+    ]) {
+      await header.locator(`button[title="${title}"]`).click();
+      await main.waitForCalls(operation);
+    }
+    const operations = (await page.evaluate(() => window.__shell.calls)).map((call) => call.name);
+    expect(operations.filter((name) => /^window\.(minimize|toggleMaximize|close)$/.test(name))).toEqual([
+      'window.minimize',
+      'window.toggleMaximize',
+      'window.close',
+    ]);
+  });
+});
+
 describe('main page drive picker in Chromium', () => {
   it('closes on Escape without a scan and scans the drive of a clicked card', async () => {
     const main = await openScanned();
