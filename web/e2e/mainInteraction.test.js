@@ -257,8 +257,9 @@ describe('main page language and theme in Chromium', () => {
     const main = await openMain({ theme: from });
     const { page } = main;
     const rootIsLight = () => page.evaluate(() => document.documentElement.classList.contains('light'));
-    // The background shows while no scan covers it with tiles.
-    await main.emit({ ...completed[0] });
+    // A scan start draws the canvas; with its listings refused as stale, no tile covers the background.
+    await main.answerListingsWithEpoch(0);
+    await main.emit(completed[0]);
     await expect.poll(() => canvasCorner(page)).toBe(PALETTES[from].background);
     expect(await rootIsLight()).toBe(from === 'light');
 
