@@ -242,6 +242,8 @@ TEST_F(LoggingProcess, UncaughtExceptionIsLoggedThenThePreviousHandlerRuns) {
           std::_Exit(7);
         });
         logging::init(dir(), kStem, kDirective);
+        // Under wine, appends through two handles at once may overwrite each other.
+        wait_for_text(dir(), "app start");
         std::thread([] { throw std::runtime_error("boom"); }).join();
       },
       ExitedWithCode(7), HasSubstr("previous handler ran"));
