@@ -64,6 +64,24 @@ export function listen(event, handler) {
   return call((api) => api.event.listen(event, handler));
 }
 
+// Subscribes to a shell event until the returned function is called; a
+// subscription that completes after that ends at once.
+export function subscribe(event, handler) {
+  let active = true;
+  let stop = null;
+  listen(event, handler).then(
+    (unlisten) => {
+      if (active) stop = unlisten;
+      else unlisten();
+    },
+    () => {},
+  );
+  return () => {
+    active = false;
+    stop?.();
+  };
+}
+
 // Opens a web or mail link with the system's handler.
 export function openUrl(url) {
   return call((api) => api.opener.openUrl(url));

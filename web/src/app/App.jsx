@@ -7,14 +7,14 @@ import { pageTheme } from '../pageTheme.js';
 import { TreemapRenderer } from '../renderer/index.js';
 import { SettingsView } from '../settings/SettingsView.jsx';
 import { WindowHeader } from '../settings/WindowHeader.jsx';
-import { closeCurrentWindow, insideShell, listen, programVersion } from '../shell.js';
+import { closeCurrentWindow, insideShell, programVersion, subscribe } from '../shell.js';
 import { PageUpdateDialog } from '../update/PageUpdateDialog.jsx';
 import { updaterAdapter } from '../update/updaterAdapter.js';
 import { useManualUpdateCheck } from '../update/useManualUpdateCheck.js';
 import { DrivePickerDialog } from '../view/DrivePickerDialog.jsx';
 import { MainView } from '../view/MainView.jsx';
 import { installErrorHooks } from './diagnostics.js';
-import { ignoreFailure } from './failureText.js';
+import { ignoreFailure } from '../failureText.js';
 import { createMainPage } from './mainPage.js';
 import { startPageTimers } from './timers.js';
 
@@ -23,21 +23,6 @@ const UPDATE_OPTIONS = { checkSchedule: { initialDelayMs: 10000 } };
 
 function themeOf(controller) {
   return controller.isDark() ? 'dark' : 'light';
-}
-
-// Subscribes to a shell event for the component's life; a subscription that
-// completes after unmount ends at once.
-function subscribe(event, handler) {
-  let active = true;
-  let stop = null;
-  listen(event, handler).then((unlisten) => {
-    if (active) stop = unlisten;
-    else unlisten();
-  }, ignoreFailure);
-  return () => {
-    active = false;
-    stop?.();
-  };
 }
 
 // The renderer on the canvas, following the theme; the subscriptions, timers

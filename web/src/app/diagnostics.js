@@ -1,5 +1,7 @@
 // Lines the page sends to the native log: smoke diagnostics, the heap report
 // and script errors.
+import { listenAll } from '../listenAll.js';
+
 export const SMOKE_LOG_EVERY = 500;
 const MIB = 1048576;
 
@@ -26,12 +28,8 @@ export function heapReport(ctx, performance = globalThis.performance) {
 // Logs script errors and unhandled promise rejections; returns the function
 // that removes the hooks.
 export function installErrorHooks(target, debugLog) {
-  const onError = (event) => debugLog(`ERR: ${event.message} @${event.lineno}`);
-  const onRejection = (event) => debugLog(`REJ: ${String(event.reason)}`);
-  target.addEventListener('error', onError);
-  target.addEventListener('unhandledrejection', onRejection);
-  return () => {
-    target.removeEventListener('error', onError);
-    target.removeEventListener('unhandledrejection', onRejection);
-  };
+  return listenAll(target, {
+    error: (event) => debugLog(`ERR: ${event.message} @${event.lineno}`),
+    unhandledrejection: (event) => debugLog(`REJ: ${String(event.reason)}`),
+  });
 }

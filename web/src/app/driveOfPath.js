@@ -1,10 +1,10 @@
+import { separatorOf, trimTrailing } from '../renderer/treeStore.js';
+
 // The drive that holds a path: the one whose root is the longest prefix of
 // it, compared lower-cased; the first of equal prefixes wins.
 function prefixOf(root) {
-  const separator = root.includes('/') ? '/' : '\\';
-  let end = root.length;
-  while (end > 0 && root[end - 1] === separator) end -= 1;
-  return root.slice(0, end).toLowerCase() + separator;
+  const separator = separatorOf(root);
+  return trimTrailing(root, separator).toLowerCase() + separator;
 }
 
 export function driveOfPath(drives, path) {

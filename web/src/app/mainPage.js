@@ -8,7 +8,7 @@ import { showDemoTree } from './demoTree.js';
 import { heapReport, smokeDiagnostic } from './diagnostics.js';
 import { refreshDrives } from './drives.js';
 import { exportReport } from './exportReport.js';
-import { ignoreFailure } from './failureText.js';
+import { ignoreFailure } from '../failureText.js';
 import { collapseFolder, expandFolder, redo, undo } from './history.js';
 import { refreshListings } from './listings.js';
 import { handleScanEvent } from './scanEvents.js';

@@ -3,8 +3,8 @@ import { WinHeader } from '../../kit/WinHeader.jsx';
 import { kitLangOf } from '../i18n/pageI18n.js';
 import {
   isCurrentWindowMaximized,
-  listen,
   minimizeCurrentWindow,
+  subscribe,
   toggleMaximizeCurrentWindow,
   WINDOW_RESIZED_EVENT,
 } from '../shell.js';
@@ -20,7 +20,6 @@ function useWindowMaximized() {
   const [maximized, setMaximized] = useState(false);
   useEffect(() => {
     let mounted = true;
-    let unlisten = null;
     const ask = () =>
       isCurrentWindowMaximized().then(
         (answer) => {
@@ -31,16 +30,10 @@ function useWindowMaximized() {
         () => {},
       );
     ask();
-    listen(WINDOW_RESIZED_EVENT, ask).then(
-      (stop) => {
-        if (mounted) unlisten = stop;
-        else stop();
-      },
-      () => {},
-    );
+    const unlisten = subscribe(WINDOW_RESIZED_EVENT, ask);
     return () => {
       mounted = false;
-      unlisten?.();
+      unlisten();
     };
   }, []);
   return maximized;

@@ -1,11 +1,8 @@
 // The update controller's adapter over the shell's updater and process services.
+import { failureText } from '../failureText.js';
 import { checkForUpdate, debugLog, insideShell, relaunchProgram } from '../shell.js';
 
 export const NO_PENDING_UPDATE = 'updater: no pending update (check first)';
-
-function errorText(error) {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // Turns the updater's download messages into whole percents.
 function progressCounter(onProgress) {
@@ -37,7 +34,7 @@ export function createUpdaterAdapter() {
       try {
         pendingUpdate = await checkForUpdate();
       } catch (error) {
-        debugLog(`updater check failed: ${errorText(error)}`);
+        debugLog(`updater check failed: ${failureText(error)}`);
         throw error;
       }
       return pendingUpdate ? { version: pendingUpdate.version, notes: pendingUpdate.body ?? '' } : null;
@@ -49,7 +46,7 @@ export function createUpdaterAdapter() {
       try {
         await update.downloadAndInstall(progressCounter(onProgress));
       } catch (error) {
-        debugLog(`updater download failed: ${errorText(error)}`);
+        debugLog(`updater download failed: ${failureText(error)}`);
         throw error;
       }
       debugLog(`updater installed ${update.version}`);

@@ -1,6 +1,6 @@
 // The main window's keys: Escape closes the Settings view, else the welcome
 // overlay; Enter opens the selected tile in Explorer.
-import { listenAll } from './listeners.js';
+import { listenAll } from '../listenAll.js';
 
 // Fields whose own Enter key means something else.
 const TEXT_FIELDS = new Set(['addr', 'filter']);

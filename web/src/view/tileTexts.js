@@ -6,13 +6,17 @@ export function filesText(files) {
   return files === 1 ? tr('unit.file', { n: 1 }) : tr('unit.files', { n: files.toLocaleString() });
 }
 
-// The size, followed by " · " and the files text when there are files.
+// " · " and the files text when there are files, else nothing.
+function filesSuffix(item) {
+  return item.files > 0 ? ` · ${filesText(item.files)}` : '';
+}
+
+// The size, followed by the files suffix.
 export function sizeAndFiles(item) {
-  const size = formatBytes(item.size);
-  return item.files > 0 ? `${size} · ${filesText(item.files)}` : size;
+  return formatBytes(item.size) + filesSuffix(item);
 }
 
 // The status line of a selected tile.
 export function selectionStatus(item) {
-  return ['sel.statusLine', { p: item.path, s: formatBytes(item.size), f: item.files > 0 ? ` · ${filesText(item.files)}` : '' }];
+  return ['sel.statusLine', { p: item.path, s: formatBytes(item.size), f: filesSuffix(item) }];
 }
