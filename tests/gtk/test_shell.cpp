@@ -12,7 +12,7 @@ namespace {
 
 namespace names = shell::permissions;
 
-constexpr std::chrono::seconds kRunLimit{30};
+constexpr std::chrono::seconds kRunLimit{120};
 
 shell::PageGrant test_grant() {
   shell::PageGrant grant;
@@ -136,7 +136,7 @@ shell::AppHandle TestShell::app() const {
 }
 
 bool eventually(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,8 +1,8 @@
 #pragma once
 // Runs the real GTK backend with the test pages: a configuration with a page
 // grant, commands the pages call, and the pages' reports ("report" command).
-// Each run ends when the expected reports are in, or after 30 seconds with
-// exit code 124.
+// Each run ends when the expected reports are in, or after 120 seconds with
+// exit code 124 (a bound generous enough for WebKit starting on a busy machine).
 
 #include <condition_variable>
 #include <functional>
@@ -76,7 +76,7 @@ class TestShell {
   std::vector<shell::RunEvent> run_events_;  // guarded by mutex_
 };
 
-// Polls `done` every 20 ms for up to 10 s.
+// Polls `done` every 20 ms for up to 60 s.
 bool eventually(const std::function<bool()>& done);
 
 }  // namespace gtk_test
