@@ -9,6 +9,7 @@
 #include "commands/event_pump.h"
 #include "commands/file_paths.h"
 #include "commands/latest_tree.h"
+#include "platform/home_folder.h"
 #include "report/dir_row.h"
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"
@@ -69,10 +70,11 @@ shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochSta
 }
 
 shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
-                         TreeState& tree_state, const std::string& path, scanner::ListingSystem system) {
+                         TreeState& tree_state, const std::string& typed_path, scanner::ListingSystem system) {
   std::lock_guard serialised(state.start_mutex);
   cancel_held_scan(state);
-  if (!entry_exists(path)) return shell::Error{fmt::format("路径不存在: {}", path)};
+  const std::string path = platform::expand_home(typed_path);
+  if (!entry_exists(path)) return shell::Error{fmt::format("路径不存在: {}", typed_path)};
 
   const std::uint64_t epoch = epoch_state.last.fetch_add(1) + 1;
   log_info("start_scan path={} epoch={}", path, epoch);

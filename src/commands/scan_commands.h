@@ -18,8 +18,9 @@ inline constexpr std::uint32_t kMinPageCap = 100;
 inline constexpr std::uint32_t kMaxPageCap = 50000;
 
 // Cancels the held scan, then starts one of `path` under the next epoch with
-// its own event pump. Fails with "路径不存在: {path}" when `path` cannot be
-// looked up; the held scan is cancelled all the same.
+// its own event pump; on POSIX "~" and "~/..." start from the home folder.
+// Fails with "路径不存在: {path}" when `path` cannot be looked up; the held
+// scan is cancelled all the same.
 shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
                          TreeState& tree_state, const std::string& path);
 // The same against a substitute file system.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <thread>
 
 #include "command_fixture.h"
@@ -111,6 +113,39 @@ TEST_F(ScanCommandsTest, ExistingFileIsAcceptedAsScanPath) {
   EXPECT_TRUE(commands::start_scan(s.app, *s.scan, *s.epochs, *s.trees, temp.path("only.bin")));
   EXPECT_TRUE(wait_for_end_events(*s.app, 1));
 }
+
+#ifndef _WIN32
+// A typed "~" or "~/..." names the home folder; other tildes stay as typed.
+TEST_F(ScanCommandsTest, TildeStartsFromTheHomeFolder) {
+  temp.file("home/sub/a.bin", 30);
+  temp.file("home/b.bin", 12);
+  const std::string home = temp.path("home");
+  const char* saved = std::getenv("HOME");
+  const std::string saved_home = saved != nullptr ? saved : "";
+  ::setenv("HOME", (home + "/").c_str(), 1);
+  const struct {
+    std::string typed;
+    std::string root;
+    std::uint64_t bytes;
+  } cases[] = {{"~", home, 42}, {"~/sub", home + "/sub", 30}, {"~/", home + "/", 42}};
+  std::size_t ends = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(commands::start_scan(s.app, *s.scan, *s.epochs, *s.trees, c.typed)) << c.typed;
+    ASSERT_TRUE(wait_for_end_events(*s.app, ++ends)) << c.typed;
+    EXPECT_EQ(end_events(*s.app).back()["bytes"], c.bytes) << c.typed;
+    const auto page = commands::list_children(ends, 0, std::nullopt, *s.trees);
+    ASSERT_TRUE(page) << page.error();
+    EXPECT_EQ(page->path, c.root) << c.typed;
+  }
+  for (const std::string typed : {"~nobody-such", "~~", "sub/~"}) {
+    const shell::Status refused = commands::start_scan(s.app, *s.scan, *s.epochs, *s.trees, typed);
+    ASSERT_FALSE(refused) << typed;
+    EXPECT_EQ(refused.error(), "路径不存在: " + typed);
+  }
+  if (saved != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
+  else ::unsetenv("HOME");
+}
+#endif
 
 TEST_F(ScanCommandsTest, MissingPathCancelsTheRunningScanAndTakesNoEpoch) {
   close_gate();
