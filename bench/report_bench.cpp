@@ -90,7 +90,7 @@ Run run(std::uint32_t count, const std::filesystem::path& folder) {
     report::ReportFile file(csv_path);
     report::BufferedWriter buffer(file);
     if (const auto error = report::write_csv(tree, buffer)) fmt::print("CSV failed: {}\n", error->text);
-    if (const auto error = file.close()) fmt::print("CSV failed: {}\n", error->text);
+    if (const auto error = file.commit()) fmt::print("CSV failed: {}\n", error->text);
   }
   const double csv_seconds = seconds_since(csv_started);
   const auto html_started = Clock::now();

@@ -1,6 +1,8 @@
 #include "commands/export_report.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -43,7 +45,7 @@ shell::Error csv_write_failure(const report::IoError& error) {
 }
 
 // Everything done under the locks: the epoch check, the summary, the top
-// list, the CSV file and the HTML text.
+// list, the CSV file (its folder created when missing) and the HTML text.
 shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std::uint64_t epoch,
                                                      std::string_view lang, const std::string& csv_path) {
   std::lock_guard state_lock(tree_state.mutex);
@@ -54,12 +56,16 @@ shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std:
   const report::RootSummary summary = report::summarize(shared.tree);
   const std::vector<report::DirRow> largest = report::top_dirs(shared.tree, kLargestCount);
 
-  report::ReportFile csv(path_of_text(csv_path));
+  const std::filesystem::path csv_file = path_of_text(csv_path);
+  std::error_code folder_error;
+  std::filesystem::create_directories(csv_file.parent_path(), folder_error);
+  if (folder_error) return shell::Error{fmt::format("创建 CSV 失败: {}", folder_error.message())};
+  report::ReportFile csv(csv_file);
   if (csv.open_error()) return shell::Error{fmt::format("创建 CSV 失败: {}", csv.open_error()->text)};
   report::BufferedWriter buffer(csv);
   if (const auto error = report::write_csv(shared.tree, buffer)) return csv_write_failure(*error);
   std::string html = report::build_html(summary, largest, lang);
-  if (const auto error = csv.close()) return csv_write_failure(*error);
+  if (const auto error = csv.commit()) return csv_write_failure(*error);
   return WrittenTable{std::move(html), summary.dir_count, summary.denied_count};
 }
 

@@ -1,7 +1,10 @@
 #include "report/report_file.h"
 
 #include <cerrno>
+#include <random>
 #include <system_error>
+
+#include <fmt/format.h>
 
 namespace report {
 namespace {
@@ -13,13 +16,29 @@ IoError last_io_error() {
   return IoError{std::generic_category().message(code)};
 }
 
+// A hidden name beside `path` that no other writer picks.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::filesystem::path name(".");
+  name += path.filename();
+  name += fmt::format(".{:016x}.part", random());
+  return path.parent_path() / name;
+}
+
 }  // namespace
 
-ReportFile::ReportFile(const std::filesystem::path& path) {
+ReportFile::ReportFile(const std::filesystem::path& path) : path_(path), temporary_(temporary_beside(path)) {
   out_.rdbuf()->pubsetbuf(nullptr, 0);
   errno = 0;
-  out_.open(path, std::ios::binary | std::ios::trunc);
+  out_.open(temporary_, std::ios::binary | std::ios::trunc);
   if (!out_.is_open()) open_error_ = last_io_error();
+}
+
+ReportFile::~ReportFile() {
+  if (committed_ || open_error_) return;
+  out_.close();
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
 }
 
 std::optional<IoError> ReportFile::write(std::string_view bytes) {
@@ -29,10 +48,14 @@ std::optional<IoError> ReportFile::write(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<IoError> ReportFile::close() {
+std::optional<IoError> ReportFile::commit() {
   errno = 0;
   out_.close();
   if (!out_) return last_io_error();
+  std::error_code error;
+  std::filesystem::rename(temporary_, path_, error);
+  if (error) return IoError{error.message()};
+  committed_ = true;
   return std::nullopt;
 }
 
@@ -40,7 +63,7 @@ std::optional<IoError> write_whole_file(const std::filesystem::path& path, std::
   ReportFile file(path);
   if (file.open_error()) return file.open_error();
   if (auto error = file.write(text)) return error;
-  return file.close();
+  return file.commit();
 }
 
 }  // namespace report

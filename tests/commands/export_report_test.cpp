@@ -11,12 +11,20 @@
 #include <vector>
 
 #include <fmt/format.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 #include "command_fixture.h"
 #include "commands/export_report.h"
 #include "commands/router.h"
 #include "commands/states.h"
 #include "log_capture.h"
+#include "platform/executable_path.h"
 #include "platform/paths.h"
 #include "report/csv.h"
 #include "report/report_time.h"
@@ -151,13 +159,24 @@ TEST_F(ExportTest, RefusalsComeInStepOrderAndLeaveNothingBehind) {
   EXPECT_THAT(log.lines(), IsEmpty());
 }
 
-TEST_F(ExportTest, MissingDocumentsFolderFailsAtCreatingTheCsv) {
-  app->set_document_dir(platform::join_path(documents_path(), "missing"));
+TEST_F(ExportTest, MissingDocumentsFolderIsCreatedWithItsParents) {
+  const std::string missing = platform::join_path(platform::join_path(documents_path(), "no"), "Documents");
+  app->set_document_dir(missing);
+  const auto answer = run();
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(fs::path(answer.value()).parent_path(), fs::path(missing));
+  EXPECT_EQ(names_in(missing).size(), 2u);
+  EXPECT_EQ(read_file(fs::path(answer.value()).replace_extension(".csv")), csv_of(tree()));
+}
+
+TEST_F(ExportTest, DocumentsFolderThatCannotBeCreatedFailsAtCreatingTheCsv) {
+  documents.file("a file", 1);
+  app->set_document_dir(platform::join_path(documents.path("a file"), "Documents"));
   const auto answer = run();
   ASSERT_FALSE(answer);
   EXPECT_THAT(answer.error(), StartsWith("创建 CSV 失败: "));
   EXPECT_GT(answer.error().size(), std::string("创建 CSV 失败: ").size());
-  EXPECT_THAT(names_in(documents_path()), IsEmpty());
+  EXPECT_THAT(names_in(documents_path()), ElementsAre("a file"));
   EXPECT_THAT(log.lines(), IsEmpty());
 }
 
@@ -173,21 +192,30 @@ TEST_F(ExportTest, FailedHtmlWriteKeepsTheCompleteCsv) {
   }
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(read_file(tables[0]), csv_of(tree()));
+  for (const auto& name : names_in(documents_path())) EXPECT_THAT(name, StartsWith("Vorntide-Report-"));
   EXPECT_THAT(log.lines(), IsEmpty());
 }
 
-TEST_F(ExportTest, FailedCsvWriteWritesNoHtml) {
+TEST_F(ExportTest, FailedCsvWriteLeavesNoReportBehind) {
 #ifdef _WIN32
-  GTEST_SKIP() << "needs /dev/full";
+  GTEST_SKIP() << "needs a file size limit";
 #else
-  // Every write to /dev/full fails with "No space left on device".
-  for (const auto& stamp : coming_stamps()) {
-    fs::create_symlink("/dev/full", fs::path(documents_path()) / ("Vorntide-Report-" + stamp + ".csv"));
-  }
+  // Writes beyond the limit fail with "File too large".
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction saved_action {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit limit = saved_limit;
+  limit.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   const auto answer = run();
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  ::sigaction(SIGXFSZ, &saved_action, nullptr);
   ASSERT_FALSE(answer);
-  EXPECT_EQ(answer.error(), "写入 CSV 失败: " + std::generic_category().message(ENOSPC));
-  for (const auto& name : names_in(documents_path())) EXPECT_THAT(name, ::testing::EndsWith(".csv"));
+  EXPECT_EQ(answer.error(), "写入 CSV 失败: " + std::generic_category().message(EFBIG));
+  EXPECT_THAT(names_in(documents_path()), IsEmpty()) << "neither a partial table nor a temporary file stays";
   EXPECT_THAT(log.lines(), IsEmpty());
 #endif
 }
@@ -243,5 +271,66 @@ TEST(ExportThroughRouter, AnswersThePathOfTheHtmlFile) {
   ASSERT_TRUE(refused && !*refused);
   EXPECT_EQ(refused->error(), "代次不匹配: 请求 1 当前 2");
 }
+
+
+#ifndef _WIN32
+// A tree whose table is tens of megabytes: long paths below a deep chain.
+std::shared_ptr<scanner::SharedTree> big_tree() {
+  auto big = scanner::make_shared_tree("/big");
+  const auto deepest = report_test::add_chain(big->tree, 400);
+  for (int i = 0; i < 40000; ++i) add_dir(big->tree, deepest, fmt::format("folder-{:08}", i), {.bytes = 1});
+  return big;
+}
+
+std::string last_line_of(const std::string& text) {
+  const std::size_t start = text.rfind('\n', text.size() - 2);
+  return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+// Run by the test below in a process of its own, which it kills midway.
+TEST(ExportKilled, DISABLED_ExportsABigTree) {
+  const auto app = shell::fake::FakeApp::create();
+  app->set_document_dir(std::string(std::getenv("VT_EXPORT_DOCUMENTS")));
+  commands::TreeState tree_state;
+  tree_state.latest = commands::LatestTree{1, big_tree()};
+  EXPECT_TRUE(commands::export_scan_report(*app, 1, "en", tree_state));
+}
+
+// A report file is whole or absent, however the export ends.
+TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
+  test_support::TempTree documents;
+  const std::string csv_last_line = last_line_of(csv_of(big_tree()->tree));
+  ::setenv("VT_EXPORT_DOCUMENTS", documents.path().c_str(), 1);
+  const std::string program = platform::executable_path()->string();
+  std::vector<std::string> arguments = {program, "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=ExportKilled.DISABLED_ExportsABigTree"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+  // Killed as soon as the first report bytes reach the disk.
+  const bool writing = commands_test::eventually([&] {
+    for (const auto& entry : fs::directory_iterator(documents.root())) {
+      std::error_code error;
+      if (entry.file_size(error) > 0 && !error) return true;
+    }
+    return false;
+  }, std::chrono::seconds(60));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(writing) << "the export wrote nothing";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it was killed";
+
+  for (const auto& name : names_in(documents.root())) {
+    if (!name.starts_with("Vorntide-Report-")) continue;
+    const std::string text = read_file(documents.root() / name);
+    if (name.ends_with(".csv")) EXPECT_EQ(last_line_of(text), csv_last_line) << name << " is cut short";
+    if (name.ends_with(".html")) EXPECT_THAT(text, ::testing::EndsWith("</html>")) << name << " is cut short";
+  }
+}
+#endif
 
 }  // namespace

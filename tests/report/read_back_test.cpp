@@ -58,7 +58,7 @@ TEST(ReadBack, CsvOfHardNamesReadsBackToTheSameRows) {
     report::ReportFile file(path);
     report::BufferedWriter buffer(file);
     ASSERT_FALSE(report::write_csv(tree, buffer).has_value());
-    ASSERT_FALSE(file.close().has_value());
+    ASSERT_FALSE(file.commit().has_value());
   }
   nlohmann::json rows = nlohmann::json::array();
   rows.push_back({"path", "size_bytes", "files", "dirs", "done", "denied", "timed_out"});
