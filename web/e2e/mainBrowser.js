@@ -81,10 +81,31 @@ function mainPageDriver(page, errors, close) {
       page.evaluate(([name, answer]) => (window.__shell.answers[name] = answer), [command, value]),
     // Makes every listing carry this epoch (null: the epoch it was asked for).
     answerListingsWithEpoch: (epoch) => page.evaluate((value) => (window.__shell.listingEpoch = value), epoch),
+    // Holds the calls of a command until `release` answers them.
+    hold: (command) => page.evaluate((name) => window.__shell.holding.add(name), command),
+    // Waits until `count` calls of a held command wait for their answers.
+    async waitForHeld(command, count = 1) {
+      await page.waitForFunction(
+        ([name, least]) => window.__shell.held.filter((call) => call.name === name).length >= least,
+        [command, count],
+      );
+    },
+    // Answers the `at`-th held call of a command (with `value` when given,
+    // else as usual) and resolves once the page has taken the answer in.
+    release: (command, at, ...value) =>
+      page.evaluate(
+        async ([name, index, given]) => {
+          window.__shell.held.filter((call) => call.name === name)[index].release(...given);
+          await new Promise((resolve) => setTimeout(resolve));
+        },
+        [command, at, value],
+      ),
     text: (selector) => page.locator(selector).textContent(),
-    async screenshot(name) {
+    // The whole window, or only the element of `selector`.
+    async screenshot(name, selector) {
       await mkdir(screenshotDir, { recursive: true });
-      await page.screenshot({ path: join(screenshotDir, `${name}.png`) });
+      const path = join(screenshotDir, `${name}.png`);
+      await (selector ? page.locator(selector).screenshot({ path }) : page.screenshot({ path }));
     },
   };
   return driver;

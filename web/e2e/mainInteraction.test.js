@@ -55,6 +55,52 @@ describe('main page keyboard in Chromium', () => {
     expect(await main.calls('start_scan')).toEqual([]);
   });
 
+  // An update that the manual check in the About section offers; its
+  // download never ends.
+  async function offerUpdateOverSettings(page) {
+    await page.evaluate(() => {
+      window.__shell.update = { version: '1.2.0', body: null, date: '', downloadAndInstall: () => new Promise(() => {}) };
+    });
+    await page.locator('#btn-settings').click();
+    await page.locator('#settings .set-nav-item', { hasText: 'About' }).click();
+    await page.locator('#settings').getByRole('button', { name: en['tb.checkUpdate'] }).click();
+    await page.locator('dialog.vyk-update[open]').waitFor();
+  }
+
+  it.each([
+    ['offered', 'detached'],
+    ['downloading', 'visible'],
+  ])('Escape with an update %s over the Settings view closes the view; the dialog is then %s', async (phase, dialogState) => {
+    const main = await openMain();
+    const { page } = main;
+    await page.locator('#welcome').waitFor();
+    await offerUpdateOverSettings(page);
+    if (phase === 'downloading') {
+      await page.getByRole('button', { name: 'Update now' }).click();
+      await page.locator('.vyk-update-status', { hasText: 'Downloading' }).waitFor();
+    }
+    await page.keyboard.press('Escape');
+    await page.locator('#settings').waitFor({ state: 'detached' });
+    await page.locator('dialog.vyk-update').waitFor({ state: dialogState });
+    expect(await page.locator('#welcome').isVisible()).toBe(true);
+  });
+
+  it('forgets the selection when a new scan starts', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const { x, y } = await tileAt(page, BIG_FILE);
+    await page.mouse.click(x, y);
+    await expect.poll(() => main.text('#st-sel')).toMatch(/^Selected: b0 \(/);
+
+    const next = { t: 'start', epoch: completed[0].epoch + 1, path: `${ROOT}-next` };
+    await main.emit(next);
+    await page.locator('#st-sel').waitFor({ state: 'detached' });
+    // The new tree holds a file of the same name; Enter opens nothing.
+    await tileAt(page, { name: BIG_FILE.name, path: `${next.path}/${BIG_FILE.name}` });
+    await page.keyboard.press('Enter');
+    expect(await main.calls('open_explorer')).toEqual([]);
+  });
+
   it('scans the address bar text on Enter there, and opens the selected tile on Enter elsewhere', async () => {
     const main = await openScanned();
     const { page } = main;
@@ -113,6 +159,27 @@ describe('main page canvas in Chromium', () => {
     await expect.poll(() => crumbs(page)).toEqual([ROOT]);
     // Collapsing all is not a step of the history.
     expect(await enabled()).toEqual([true, true, false, false]);
+  });
+
+  it('leaves a folder collapsed when its listing arrives after Back', async () => {
+    const main = await openScanned();
+    const { page } = main;
+    const enabled = () => Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
+    const { x, y } = await tileAt(page, WIDE);
+    await main.hold('list_children');
+    await page.mouse.click(x, y);
+    await main.waitForHeld('list_children');
+    await page.locator('#btn-back').click();
+    await expect.poll(enabled).toEqual([false, true, false, false]);
+    await main.release('list_children', 0);
+    // A render after the listing was taken in shows where the expansion stands.
+    await page.locator('#btn-free').click();
+    await expect.poll(() => page.locator('#btn-free').getAttribute('class')).toBe('on');
+    expect(await crumbs(page)).toEqual([ROOT]);
+    expect(await enabled()).toEqual([false, true, false, false]);
+    // Forward expands it again from the listing now at hand.
+    await page.locator('#btn-fwd').click();
+    await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
   });
 
   it.each([

@@ -159,8 +159,84 @@ describe('main page scans in Chromium', () => {
     await expectStatus(main, status);
     const logged = (await main.calls('debug_log')).map((call) => call.args.msg);
     expect(logged).toContain(`start_scan failed for /no/such/folder: ${refusal}`);
-    // The page's own epoch stays current: export may be tried.
+    // No scan tree exists to export.
+    expect(await page.locator('#btn-export').isEnabled()).toBe(false);
+    expect(await page.locator('#btn-export').getAttribute('title')).toBe(en['btn.exportNeedScan']);
+  });
+
+  it('turns export off after a refused start that follows a scan, and on with the next scan\'s tree', async () => {
+    const main = await openMain();
+    const { page } = main;
+    const scanPath = async (path) => {
+      await page.locator('#addr').fill(path);
+      await page.locator('#addr').press('Enter');
+    };
+    await scanPath(ROOT);
+    await main.emit(...completed);
+    await expect.poll(() => page.locator('#btn-export').isEnabled()).toBe(true);
+    await main.answer('start_scan', { reject: '路径不存在: /gone' });
+    await scanPath('/gone');
+    await expectStatus(main, en['err.scanStart']);
+    expect(await page.locator('#btn-export').isEnabled()).toBe(false);
+
+    await main.answer('start_scan', null);
+    await scanPath(ROOT);
+    const next = completed.map((event) => ({ ...event, epoch: 2 }));
+    await main.emit(next[0]);
+    await expectStatus(main, fill(en['status.scanning'], { p: ROOT }));
+    expect(await page.locator('#btn-export').isEnabled()).toBe(false);
+    await main.emit(next.at(-1));
+    await expectStatus(main, en['status.done']);
     expect(await page.locator('#btn-export').isEnabled()).toBe(true);
+  });
+
+  it('shows at most 99 % while the scan runs, and 100 % once it is done', async () => {
+    const main = await openMain();
+    const { page } = main;
+    await startRecordedScan(main);
+    const last = progressEvents.at(-1);
+    // Sparse files carry the bytes past the drive's used space while a few
+    // folders are left; then every folder is done before the end event.
+    for (const event of [
+      { ...last, bytes: usedBytes * 3, done_dirs: 1999, total_dirs: 2000 },
+      { ...last, bytes: usedBytes, done_dirs: 2000, total_dirs: 2000 },
+    ]) {
+      await page.waitForTimeout(PROGRESS_GAP_MS);
+      await main.emit(event);
+      await expect.poll(() => bar(main)).toEqual({ fill: '99%', text: '99%', done: false });
+    }
+    await main.emit(doneEvent);
+    await expectStatus(main, en['status.done']);
+    expect(await bar(main)).toEqual({ fill: '100%', text: '100%', done: true });
+  });
+});
+
+describe('main page drive figures in Chromium', () => {
+  it('keeps the current scan\'s drive when the lookup of the scan it replaced answers last', async () => {
+    const main = await openMain();
+    const { page } = main;
+    await page.locator('#welcome .drive').first().waitFor();
+    await main.hold('list_drives');
+    // A scan on the memory disk, replaced by a scan below "/" before either
+    // lookup of the drive list is answered; the newer answer comes first.
+    const replaced = { t: 'start', epoch: 1, path: `${recording.drives[1].root}/cache` };
+    const current = completed.map((event) => ({ ...event, epoch: 2 }));
+    await main.emit(replaced, current[0]);
+    await expectStatus(main, fill(en['status.scanning'], { p: ROOT }));
+    await main.waitForHeld('list_drives', 2);
+    await main.release('list_drives', 1);
+    await main.release('list_drives', 0);
+
+    // The bytes share counts against the used space of "/".
+    const [, second, third] = current.filter((event) => event.t === 'progress');
+    let shown = 0;
+    for (const event of [second, third]) {
+      await page.waitForTimeout(PROGRESS_GAP_MS);
+      await main.emit(event);
+      shown = shownPct(event, shown);
+      expect(shown).toBeGreaterThan(20);
+      await expect.poll(() => bar(main)).toEqual({ fill: `${shown}%`, text: `${shown}%`, done: false });
+    }
   });
 });
 

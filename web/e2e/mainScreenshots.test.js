@@ -1,8 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import en from '../src/i18n/en.js';
-import { doneEvent, PROGRESS_GAP_MS, progressEvents, startEvent, useMainPage, waitForTreemap } from './mainBrowser.js';
+import { doneEvent, PROGRESS_GAP_MS, progressEvents, recording, startEvent, useMainPage, waitForTreemap } from './mainBrowser.js';
 
 const openMain = useMainPage();
+
+// Waits until the bar's fill, animated over 0.3 s, has reached `pct` % of the bar.
+function barFilledTo(page, pct) {
+  return page.waitForFunction((wanted) => {
+    const fill = document.getElementById('pbar-fill');
+    return Math.abs(fill.getBoundingClientRect().width - (fill.parentElement.clientWidth * wanted) / 100) < 0.5;
+  }, pct);
+}
 
 // Pictures for a person to look at, at the main window's size.
 describe('main page screenshots', () => {
@@ -33,5 +41,30 @@ describe('main page screenshots', () => {
     await page.locator('#btn-scan').click();
     await page.locator('#dlg-scan .drive').first().waitFor();
     await main.screenshot(`main-drive-picker-${theme}`);
+  });
+
+  it.each(['light', 'dark'])('the status bar at 99 %% while scanning and finished, %s theme', async (theme) => {
+    const main = await openMain({ theme });
+    const { page } = main;
+    const [drive] = recording.drives;
+    const nearlyDone = { ...progressEvents.at(-1), bytes: drive.total, done_dirs: 1999, total_dirs: 2000 };
+    await main.emit(startEvent);
+    // Progress counts once the drive of the scan root is known.
+    await expect
+      .poll(
+        async () => {
+          await main.emit(nearlyDone);
+          return main.text('#pbar-text');
+        },
+        { timeout: 15000, interval: PROGRESS_GAP_MS },
+      )
+      .toBe('99%');
+    await barFilledTo(page, 99);
+    await main.screenshot(`main-bar-scanning-${theme}`, '#status');
+
+    await main.emit(doneEvent);
+    await expect.poll(() => main.text('#pbar-text')).toBe('100%');
+    await barFilledTo(page, 100);
+    await main.screenshot(`main-bar-done-${theme}`, '#status');
   });
 });

@@ -3,7 +3,9 @@
 // is kept in `calls`, commands answer from `answers` (a value, or
 // {reject: text} for a refusal), `list_children` answers the recorded page of
 // the asked node with the asked epoch (or `listingEpoch` when the test sets
-// one), and `emit` fires a shell event at the page.
+// one), and `emit` fires a shell event at the page. Calls of a command named
+// in `holding` wait in `held` until the test answers them; `update` is what
+// the updater's check finds (null: no update).
 // `stored` settings are written into a fresh profile's local storage.
 export function installMainShell({ drives, listings, stored }) {
   for (const [key, value] of Object.entries(stored)) {
@@ -18,6 +20,9 @@ export function installMainShell({ drives, listings, stored }) {
     answers: { is_smoke_mode: false, load_user_rules: [], list_drives: drives },
     listings,
     listingEpoch: null,
+    holding: new Set(),
+    held: [],
+    update: null,
     emit(event, payload) {
       for (const handler of listeners.get(event) ?? []) handler(payload);
     },
@@ -45,7 +50,18 @@ export function installMainShell({ drives, listings, stored }) {
   window.__VORNTIDE__ = {
     invoke: async (command, args) => {
       record(command, args);
-      return answer(command, args);
+      if (!shell.holding.has(command)) return answer(command, args);
+      // `release(value)` answers with the value given, or as usual without one.
+      return new Promise((resolve, reject) => {
+        const release = (...value) => {
+          try {
+            resolve(value.length > 0 ? value[0] : answer(command, args));
+          } catch (refusal) {
+            reject(refusal);
+          }
+        };
+        shell.held.push({ name: command, args, release });
+      });
     },
     window: {
       minimize: recorded('window.minimize'),
@@ -63,6 +79,11 @@ export function installMainShell({ drives, listings, stored }) {
     app: { getVersion: async () => '0.9.11' },
     opener: { openUrl: recorded('opener.openUrl') },
     process: { relaunch: recorded('process.relaunch') },
-    updater: { check: recorded('updater.check', null) },
+    updater: {
+      check: async () => {
+        record('updater.check');
+        return shell.update;
+      },
+    },
   };
 }

@@ -15,7 +15,9 @@ describe('shown progress', () => {
     ['no drive: the bytes share is 0, only time counts', { elapsedMs: 60_000, bytes: 5 * GB, driveUsedBytes: 0, doneDirs: 100, totalDirs: 100 }, 20],
     ['no folders queued: the folder share is 0', { elapsedMs: 6_000, bytes: 90 * GB, driveUsedBytes: 100 * GB, doneDirs: 0, totalDirs: 0 }, 4],
     ['never below the highest shown', { elapsedMs: 0, lastShownPct: 45 }, 45],
-    ['shares beyond the whole stop at 100', { elapsedMs: 0, bytes: 300, driveUsedBytes: 100, doneDirs: 5, totalDirs: 2 }, 100],
+    ['shares beyond the whole (sparse files) stop at 99 while running', { elapsedMs: 0, bytes: 300, driveUsedBytes: 100, doneDirs: 5, totalDirs: 2 }, 99],
+    ['a few folders left do not round up to 100', { elapsedMs: 0, bytes: 100, driveUsedBytes: 100, doneDirs: 1999, totalDirs: 2000 }, 99],
+    ['every folder done and every byte seen is still 99 until the end', { elapsedMs: 90_000, bytes: 100, driveUsedBytes: 100, doneDirs: 7, totalDirs: 7 }, 99],
     ['rounded to whole percents', { elapsedMs: 0, bytes: 205, driveUsedBytes: 1000, doneDirs: 1, totalDirs: 4 }, 21],
   ])('%s', (_, figures, shown) => {
     const input = { elapsedMs: 0, bytes: 0, driveUsedBytes: 0, doneDirs: 0, totalDirs: 0, lastShownPct: 0, ...figures };

@@ -109,6 +109,22 @@ describe('scan events of the current epoch', () => {
     expect(t.record.status.key).toBe('status.done');
   });
 
+  it.each([
+    ['a start event', (t) => t.page.handleScanEvent(startEvent(2, 'D:\\'))],
+    ['the first root listing of a scan taken up from its progress', (t) => t.page.handleScanEvent(progressEvent(2))],
+  ])('%s clears the selection of the previous scan', async (_, begin) => {
+    const t = pageWithListings({ 1: { 0: rootPage(1, 'C:\\') }, 2: { 0: rootPage(2, 'D:\\') } });
+    t.page.handleScanEvent(startEvent(1, 'C:\\'));
+    await settle();
+    t.page.handleScanEvent(doneEvent(1));
+    const tile = { item: { id: 'd0:f:a.bin', path: 'C:\\a.bin' } };
+    t.renderer.selectedId = tile.item.id;
+    t.record.selected = tile;
+    begin(t);
+    await settle();
+    expect([t.record.selected, t.renderer.selectedId]).toEqual([null, null]);
+  });
+
   it('done lists the root and every expanded folder again', async () => {
     const t = pageWithListings({ 2: { 0: rootPage(2, 'C:\\'), 1: childrenPage(1, 'C:\\Windows', [fileRow('x', 1)], { epoch: 2 }) } });
     t.page.handleScanEvent(startEvent(2, 'C:\\'));
@@ -118,6 +134,43 @@ describe('scan events of the current epoch', () => {
     t.invoke.mockClear();
     t.page.handleScanEvent(doneEvent(2));
     expect(t.calls('list_children').map((args) => args.idx)).toEqual([0, 1]);
+  });
+});
+
+describe('drive answers that overtake each other', () => {
+  const D_DRIVE = { letter: 'D:', kind: '本地磁盘', label: '', root: 'D:\\', total: 900, free: 100 };
+
+  // Two scans started one after the other, each start asking for the drives;
+  // the test answers the asks in the order given.
+  async function twoStarts(answerOrder) {
+    const asks = [];
+    const t = testPage({
+      answers: {
+        list_drives: () => {
+          const ask = deferred();
+          asks.push(ask);
+          return ask.promise;
+        },
+      },
+    });
+    t.page.handleScanEvent(startEvent(1, 'C:\\'));
+    t.page.handleScanEvent(startEvent(2, 'D:\\work'));
+    const lists = [[C_DRIVE, D_DRIVE], [C_DRIVE, { ...D_DRIVE, free: 300 }]];
+    for (const at of answerOrder) {
+      asks[at].resolve(lists[at]);
+      await settle();
+    }
+    return { t, lists };
+  }
+
+  it.each([
+    ['in order', [0, 1]],
+    ['the newer first', [1, 0]],
+  ])('answered %s, the current scan keeps its own drive figures and the newest list', async (_, order) => {
+    const { t, lists } = await twoStarts(order);
+    expect(t.record.driveUsedBytes).toBe(600);
+    expect([t.renderer.driveUsed, t.renderer.driveFree]).toEqual([600, 300]);
+    expect(t.ui.setDrives.mock.calls.at(-1)).toEqual([lists[1]]);
   });
 });
 

@@ -59,12 +59,12 @@ describe('toolbar', () => {
   });
 
   it.each([
-    ['before any scan', {}, [], ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings']],
-    ['while scanning', { scanning: true, curEpoch: 2 }, [], ['btn-pause', 'btn-stop', 'btn-free', 'btn-unscanned', 'btn-settings']],
-    ['after a scan, with history and a folder open', { curEpoch: 2, opUndo: [{ t: 'expand', id: 'd2' }], opRedo: [{ t: 'expand', id: 'd3' }] }, ['d2'], IDS.filter((id) => !['btn-pause', 'btn-stop'].includes(id))],
-    ['once a start was requested (own epoch, not yet scanning)', { curEpoch: 1 }, [], ['btn-scan', 'btn-export', 'btn-free', 'btn-unscanned', 'btn-settings']],
-  ])('enables the buttons %s', (title, record, expanded, enabled) => {
-    mount({ record });
+    ['before any scan', {}, false, [], ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings']],
+    ['while scanning', { scanning: true, curEpoch: 2 }, false, [], ['btn-pause', 'btn-stop', 'btn-free', 'btn-unscanned', 'btn-settings']],
+    ['after a scan, with history and a folder open', { curEpoch: 2, opUndo: [{ t: 'expand', id: 'd2' }], opRedo: [{ t: 'expand', id: 'd3' }] }, true, ['d2'], IDS.filter((id) => !['btn-pause', 'btn-stop'].includes(id))],
+    ['once a start was requested, without a tree to export', { curEpoch: 1 }, false, [], ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings']],
+  ])('enables the buttons %s', (title, record, exportable, expanded, enabled) => {
+    mount({ record, exportable });
     expand(...expanded);
     expect(enabledButtons()).toEqual(enabled);
   });
@@ -85,7 +85,7 @@ describe('toolbar', () => {
       'Show unscanned space (hidden by default)',
       'Settings',
     ]);
-    page.record.curEpoch = 4;
+    page.ops.canExport.mockReturnValue(true);
     act(() => page.refresh());
     expect(button('btn-export').title).toBe('Export scan report — HTML + CSV to your Documents folder');
   });
@@ -102,12 +102,12 @@ describe('toolbar', () => {
     ['btn-scan', { curEpoch: 0 }, ['openDrivePicker', 'refreshDrives']],
     ['btn-pause', { scanning: true }, ['togglePaused']],
     ['btn-stop', { scanning: true }, ['stopScan']],
-    ['btn-export', { curEpoch: 3 }, ['exportReport']],
+    ['btn-export', { curEpoch: 3 }, ['exportReport'], { exportable: true }],
     ['btn-back', { opUndo: [{ t: 'expand', id: 'd1' }] }, ['undo']],
     ['btn-fwd', { opRedo: [{ t: 'expand', id: 'd1' }] }, ['redo']],
     ['btn-settings', {}, ['toggleSettings']],
-  ])('%s calls %j', (id, record, calls) => {
-    mount({ record });
+  ])('%s calls %j', (id, record, calls, options = {}) => {
+    mount({ record, ...options });
     click(button(id));
     for (const name of calls) expect(page.ops[name] ?? page.ui[name]).toHaveBeenCalledTimes(1);
   });
@@ -118,6 +118,7 @@ describe('toolbar', () => {
     click(button('btn-up'));
     expect(page.ops.collapseFolder).toHaveBeenCalledExactlyOnceWith('d3');
     click(button('btn-root'));
+    expect(page.ops.collapseAll).toHaveBeenCalledTimes(1);
     expect(page.renderer.expanded.size).toBe(0);
     expect(page.ops.collapseFolder).toHaveBeenCalledTimes(1);
     expect(page.ops.expandFolder).not.toHaveBeenCalled();
@@ -173,6 +174,32 @@ describe('keyboard', () => {
     key(document.body, 'Escape');
     expect(page.ui.hideWelcome).toHaveBeenCalledTimes(1);
     expect(page.$('#welcome')).toBeNull();
+  });
+
+  // A modal dialog of the given id, open while `act` runs.
+  function withOpenDialog(id, act) {
+    const dialog = document.body.appendChild(document.createElement('dialog'));
+    dialog.id = id;
+    dialog.setAttribute('open', '');
+    try {
+      act(dialog);
+    } finally {
+      dialog.remove();
+    }
+  }
+
+  it.each([
+    ['the update dialog took the key for itself', 'update', true, 1],
+    ['the update dialog is open', 'update', false, 1],
+    ['the drive picker is open', 'dlg-scan', false, 0],
+  ])('Escape with the Settings view open when %s closes it %i time(s)', (_, id, prevented, closed) => {
+    mount({ ui: { settingsOpen: true, welcomeShown: true } });
+    withOpenDialog(id, (dialog) => {
+      if (prevented) dialog.addEventListener('keydown', (event) => event.preventDefault(), { once: true });
+      key(dialog, 'Escape');
+    });
+    expect(page.ui.closeSettings).toHaveBeenCalledTimes(closed);
+    expect(page.ui.hideWelcome).not.toHaveBeenCalled();
   });
 
   it('Escape leaves the welcome overlay while a scan runs or a modal dialog is open', () => {

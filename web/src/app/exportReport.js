@@ -7,9 +7,16 @@ export function reportName(path) {
   return text.slice(Math.max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
 }
 
+// A report needs the tree of the current scan: one whose start (or first
+// root listing) the page has seen, and which is no longer growing.
+export function canExport(ctx) {
+  const { record } = ctx;
+  return !record.scanning && record.curEpoch !== 0 && ctx.treeEpoch === record.curEpoch;
+}
+
 export async function exportReport(ctx) {
   const { record } = ctx;
-  if (record.scanning || record.curEpoch === 0) return;
+  if (!canExport(ctx)) return;
   const lang = ctx.langCode() === 'zh' ? 'zh' : 'en';
   let path;
   try {

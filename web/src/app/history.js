@@ -7,15 +7,17 @@ function remember(ctx, t, id) {
   ctx.record.opRedo = [];
 }
 
-// Expands at once when the folder is listed, else once its listing is taken.
+// Expands at once when the folder is listed, else once its listing is taken,
+// unless a collapse or a new tree has withdrawn the expansion meanwhile.
 export function expandFolder(ctx, id, recorded = true) {
   if (recorded) remember(ctx, 'expand', id);
   const { renderer } = ctx;
   if (renderer?.store.get(nodeIdOf(id))?.loaded) {
     renderer.expandDir(id);
   } else if (renderer) {
+    ctx.pendingExpansions.add(id);
     fetchListing(ctx, nodeIdOf(id)).then((taken) => {
-      if (!taken) return;
+      if (!ctx.pendingExpansions.delete(id) || !taken) return;
       renderer.expandDir(id);
       renderer.dataChanged();
       ctx.rerender();
@@ -24,9 +26,27 @@ export function expandFolder(ctx, id, recorded = true) {
   ctx.rerender();
 }
 
+// Withdraws the waiting expansions of a folder and of the folders inside it.
+function withdrawExpansions(ctx, id) {
+  const { store } = ctx.renderer;
+  for (const waiting of ctx.pendingExpansions) {
+    if (waiting === id || store.isAncestorOrSelf(nodeIdOf(id), nodeIdOf(waiting))) ctx.pendingExpansions.delete(waiting);
+  }
+}
+
 export function collapseFolder(ctx, id, recorded = true) {
   if (recorded) remember(ctx, 'collapse', id);
-  ctx.renderer?.collapseDir(id);
+  if (ctx.renderer) {
+    withdrawExpansions(ctx, id);
+    ctx.renderer.collapseDir(id);
+  }
+  ctx.rerender();
+}
+
+// Collapses every folder, waiting ones included; not a step of the history.
+export function collapseAll(ctx) {
+  ctx.pendingExpansions.clear();
+  ctx.renderer?.collapseAll();
   ctx.rerender();
 }
 

@@ -6,10 +6,10 @@ import { toast } from '../toast.js';
 import { copyText } from './copyText.js';
 import { showDemoTree } from './demoTree.js';
 import { heapReport, smokeDiagnostic } from './diagnostics.js';
-import { refreshDrives } from './drives.js';
-import { exportReport } from './exportReport.js';
+import { createDriveRequests, refreshDrives } from './drives.js';
+import { canExport, exportReport } from './exportReport.js';
 import { ignoreFailure } from '../failureText.js';
-import { collapseFolder, expandFolder, redo, undo } from './history.js';
+import { collapseAll, collapseFolder, expandFolder, redo, undo } from './history.js';
 import { refreshListings } from './listings.js';
 import { handleScanEvent } from './scanEvents.js';
 import { createScanRecord, setStatus } from './scanRecord.js';
@@ -22,8 +22,10 @@ function createOps(ctx) {
     requestScan: (path) => requestScan(ctx, path),
     expandFolder: (id, recorded) => expandFolder(ctx, id, recorded),
     collapseFolder: (id, recorded) => collapseFolder(ctx, id, recorded),
+    collapseAll: () => collapseAll(ctx),
     undo: () => undo(ctx),
     redo: () => redo(ctx),
+    canExport: () => canExport(ctx),
     exportReport: () => exportReport(ctx),
     openInExplorer(tile) {
       if (tile && ctx.inside) ctx.invoke('open_explorer', { path: tile.item.path }).catch(ignoreFailure);
@@ -61,6 +63,8 @@ export function createMainPage({
     record: createScanRecord(),
     renderer: null,
     treeEpoch: 0,
+    driveRequests: createDriveRequests(),
+    pendingExpansions: new Set(),
     invoke: call,
     inside,
     now,

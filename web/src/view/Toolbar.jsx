@@ -51,7 +51,7 @@ const ITEMS = [
     id: 'btn-export',
     content: () => tr('btn.export'),
     title: (page, enabled) => tr(enabled ? 'btn.exportTitle' : 'btn.exportNeedScan'),
-    enabled: ({ record }) => !record.scanning && record.curEpoch !== 0,
+    enabled: ({ ops }) => ops.canExport(),
     act: ({ ops }) => ops.exportReport(),
   },
   SEPARATOR,
@@ -81,10 +81,7 @@ const ITEMS = [
     content: () => '⌂',
     title: () => tr('btn.rootTitle'),
     enabled: somethingExpanded,
-    act: ({ renderer, ops }) => {
-      renderer.collapseAll();
-      ops.rerender();
-    },
+    act: ({ ops }) => ops.collapseAll(),
   },
   SEPARATOR,
   {

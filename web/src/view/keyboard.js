@@ -5,12 +5,14 @@ import { listenAll } from '../listenAll.js';
 // Fields whose own Enter key means something else.
 const TEXT_FIELDS = new Set(['addr', 'filter']);
 
-function onEscape({ record, ui }) {
+// The Settings view closes on every Escape, also one that the update dialog
+// took for itself; only the drive picker keeps its Escape to itself.
+function onEscape({ record, ui }, doc, taken) {
   if (ui.settingsOpen) {
-    ui.closeSettings();
+    if (!drivePickerOpen(doc)) ui.closeSettings();
     return;
   }
-  if (ui.welcomeShown && !record.scanning) ui.hideWelcome();
+  if (!taken && ui.welcomeShown && !record.scanning) ui.hideWelcome();
 }
 
 function onEnter({ renderer, ops }, doc) {
@@ -18,6 +20,10 @@ function onEnter({ renderer, ops }, doc) {
   if (!renderer || renderer.selectedId === null) return;
   const tile = renderer.itemById(renderer.selectedId);
   if (tile) ops.openInExplorer(tile);
+}
+
+function drivePickerOpen(doc) {
+  return doc.querySelector('#dlg-scan[open]') !== null;
 }
 
 // A key already taken (default prevented), or any key while a modal dialog is
@@ -30,9 +36,9 @@ function takenElsewhere(event, doc) {
 export function attachKeyboard(live, win = window) {
   return listenAll(win, {
     keydown(event) {
-      if (takenElsewhere(event, win.document)) return;
-      if (event.key === 'Escape') onEscape(live.current);
-      else if (event.key === 'Enter') onEnter(live.current, win.document);
+      const taken = takenElsewhere(event, win.document);
+      if (event.key === 'Escape') onEscape(live.current, win.document, taken);
+      else if (event.key === 'Enter' && !taken) onEnter(live.current, win.document);
     },
   });
 }

@@ -28,6 +28,11 @@ function stubOps(page) {
   for (const name of ['requestScan', 'expandFolder', 'collapseFolder', 'undo', 'redo', 'exportReport', 'openInExplorer', 'copyText', 'refreshDrives', 'togglePaused', 'stopScan']) {
     ops[name] = vi.fn();
   }
+  ops.canExport = vi.fn(() => page.exportable);
+  ops.collapseAll = vi.fn(() => {
+    page.renderer.collapseAll();
+    page.refresh();
+  });
   ops.setStatus = vi.fn((key, params) => (page.record.status = { key, params }));
   ops.rerender = vi.fn(() => page.refresh());
   return ops;
@@ -57,8 +62,9 @@ function stubUi(page, fields) {
 
 // Renders the view, then creates the renderer on its canvas with the pages
 // attached (like App at mount) and renders again with it.
-export function mountMainView({ pages = [], record = {}, ui = {} } = {}) {
-  const page = { record: scanRecord(record), renderer: null, canvasRef: createRef(), refresh: () => {} };
+// `exportable` is what the page's export check answers.
+export function mountMainView({ pages = [], record = {}, ui = {}, exportable = false } = {}) {
+  const page = { record: scanRecord(record), renderer: null, canvasRef: createRef(), refresh: () => {}, exportable };
   page.ops = stubOps(page);
   page.ui = stubUi(page, ui);
   const view = render(<Harness page={page} />);
