@@ -317,6 +317,25 @@ describe('main page language and theme in Chromium', () => {
     expect(await page.evaluate(() => localStorage.getItem('vorntide_lang'))).toBe(to);
   });
 
+  it('names the drive kinds and offers Linux paths in the address bar, in every language', async () => {
+    const main = await openMain({ lang: 'en' });
+    const { page } = main;
+    await page.locator('#welcome .drive').first().waitFor();
+    const shown = () =>
+      Promise.all([page.locator('#drives .drive .dk').allTextContents(), page.locator('#addr').getAttribute('placeholder')]);
+    const expectedIn = (lang) => [
+      ['drive.kind.local', 'drive.kind.ramDisk'].map((key) => dictionaries[lang][key]),
+      dictionaries[lang]['addr.placeholderPosix'],
+    ];
+    expect(recording.drives.map((drive) => drive.kind)).toEqual(['本地磁盘', '内存盘']);
+    await expect.poll(shown).toEqual(expectedIn('en'));
+    await page.locator('#btn-settings').click();
+    for (const lang of ['zh', 'de', 'ja', 'es']) {
+      await page.locator('#settings select.vyk-select').selectOption(lang);
+      await expect.poll(shown).toEqual(expectedIn(lang));
+    }
+  });
+
   it.each([
     ['dark', 'Light', 'light'],
     ['light', 'Dark', 'dark'],

@@ -53,7 +53,7 @@ describe('main page scans in Chromium', () => {
     const { page } = main;
     await page.locator('#welcome').waitFor();
     expect(await page.locator('#drives .drive .dl').allTextContents()).toEqual(recording.drives.map((d) => d.letter));
-    expect(await page.locator('#drives .drive .dk').allTextContents()).toEqual(recording.drives.map((d) => d.kind));
+    expect(await page.locator('#drives .drive .dk').allTextContents()).toEqual([en['drive.kind.local'], en['drive.kind.ramDisk']]);
     expect(await main.text('#st-stats')).toBe(en['status.ready']);
     expect(await page.locator('#btn-export').isDisabled()).toBe(true);
 

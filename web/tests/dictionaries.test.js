@@ -5,8 +5,8 @@ const placeholders = (text) => (text.match(/\{[A-Za-z]+\}/g) ?? []).sort();
 const english = dictionaries.en;
 
 describe('dictionaries', () => {
-  it('hold 123 keys in English', () => {
-    expect(Object.keys(english)).toHaveLength(123);
+  it('hold 130 keys in English', () => {
+    expect(Object.keys(english)).toHaveLength(130);
   });
 
   it.each(['zh', 'de', 'ja', 'es'])('%s holds the English keys in the same order', (code) => {
