@@ -15,7 +15,8 @@ struct Drive {
   std::string label;
   std::string root;  // "C:\" on Windows, the mount point on POSIX
   std::uint64_t total = 0;
-  std::uint64_t free = 0;
+  std::uint64_t free = 0;  // what this user can still write
+  std::uint64_t used = 0;  // blocks in use, so reserved free blocks are not counted as used
 };
 
 // Every present drive in letter order (mount-point order on POSIX). Never fails:

@@ -20,7 +20,7 @@ std::vector<DriveInfo> list_drives() {
   std::vector<DriveInfo> drives;
   for (platform::Drive& drive : platform::list_drives()) {
     drives.push_back(DriveInfo{std::move(drive.letter), kind_text(drive.kind), std::move(drive.label),
-                               std::move(drive.root), drive.total, drive.free});
+                               std::move(drive.root), drive.total, drive.free, drive.used});
   }
   return drives;
 }

@@ -44,6 +44,7 @@ OrderedJson to_json(const DriveInfo& drive) {
   json["root"] = platform::to_valid_utf8(drive.root);
   json["total"] = drive.total;
   json["free"] = drive.free;
+  json["used"] = drive.used;
   return json;
 }
 

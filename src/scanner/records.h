@@ -45,6 +45,7 @@ struct DriveInfo {
   std::string root;
   std::uint64_t total = 0;
   std::uint64_t free = 0;
+  std::uint64_t used = 0;
 };
 
 // JSON values with the keys in record order; texts made valid UTF-8.

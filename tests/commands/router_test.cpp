@@ -137,7 +137,7 @@ TEST_F(RouterTest, ListDrivesAnswersFromTheAsyncRunner) {
   for (const Json& drive : answer->value()) {
     std::vector<std::string> keys;
     for (const auto& item : drive.items()) keys.push_back(item.key());
-    EXPECT_THAT(keys, ::testing::ElementsAre("letter", "kind", "label", "root", "total", "free"));
+    EXPECT_THAT(keys, ::testing::ElementsAre("letter", "kind", "label", "root", "total", "free", "used"));
   }
   s.app->join_async_tasks();
   EXPECT_EQ(answered->answers().size(), 1u);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "platform/drives.h"
 
 namespace {
@@ -26,5 +29,45 @@ TEST(ListDrives, ListsAtLeastOneDriveWithARoot) {
   ASSERT_FALSE(drives.empty());
   for (const auto& drive : drives) EXPECT_FALSE(drive.root.empty());
 }
+
+#ifndef _WIN32
+struct DfFigures {
+  std::uint64_t size = 0;
+  std::uint64_t used = 0;
+  std::uint64_t avail = 0;
+};
+
+// df's figures in bytes for the file system mounted at `mount_point`.
+std::optional<DfFigures> df_of(const std::string& mount_point) {
+  std::string output;
+  if (FILE* pipe = ::popen(("df -B1 --output=size,used,avail '" + mount_point + "'").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  std::istringstream lines(output);
+  std::string header;
+  DfFigures figures;
+  if (!std::getline(lines, header) || !(lines >> figures.size >> figures.used >> figures.avail)) return std::nullopt;
+  return figures;
+}
+
+// Root-reserved blocks are neither used nor free for the user: used counts
+// the blocks in use, free what the user can still write, as df does.
+TEST(ListDrives, UsedAndFreeSpaceAgreeWithDf) {
+  constexpr std::uint64_t kDrift = 256ull << 20;  // other processes write meanwhile
+  const auto near = [](std::uint64_t a, std::uint64_t b) { return (a > b ? a - b : b - a) <= kDrift; };
+  int compared = 0;
+  for (const platform::Drive& drive : platform::list_drives()) {
+    if (drive.root != "/" && drive.kind != DriveKind::Fixed) continue;
+    const std::optional<DfFigures> df = df_of(drive.root);
+    if (!df || df->size != drive.total) continue;  // e.g. a mount point that df cannot read
+    EXPECT_TRUE(near(drive.used, df->used)) << drive.root << " used " << drive.used << ", df " << df->used;
+    EXPECT_TRUE(near(drive.free, df->avail)) << drive.root << " free " << drive.free << ", df " << df->avail;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0) << "no drive to compare with df";
+}
+#endif
 
 }  // namespace

@@ -38,6 +38,47 @@ TEST(VisibleMounts, KeepsOnlyTheTopMountOfEachMountPoint) {
   EXPECT_EQ(entries[2].source, "shm2");
 }
 
+// A desktop's mount table with a container engine, snaps and a sandbox.
+TEST(DriveMounts, KeepsDisksMediaSharesAndUserMountsOnly) {
+  const std::string table =
+      "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+      "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+      "24 22 0:22 / /sys rw,nosuid - sysfs sysfs rw\n"
+      "25 24 0:26 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+      "26 24 0:27 / /sys/fs/cgroup/unified rw - tmpfs tmpfs rw\n"
+      "27 22 0:5 / /dev rw - devtmpfs udev rw\n"
+      "28 27 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+      "29 22 0:24 / /run rw - tmpfs tmpfs rw\n"
+      "30 29 0:25 / /run/lock rw - tmpfs tmpfs rw\n"
+      "31 29 0:47 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+      "32 29 0:4 net:[4026532] /run/docker/netns/ab12 rw - nsfs nsfs rw\n"
+      "33 29 0:48 / /run/snapd/ns rw - tmpfs tmpfs rw\n"
+      "34 22 259:1 / /boot/efi rw - vfat /dev/nvme0n1p1 rw\n"
+      "35 22 259:3 / /home rw - ext4 /dev/nvme0n1p3 rw\n"
+      "36 22 7:0 / /snap/core22/1122 ro - squashfs /dev/loop0 ro\n"
+      "37 22 0:49 / /var/lib/docker/overlay2/3f1e/merged rw - overlay overlay rw\n"
+      "38 22 0:50 / /var/lib/docker/containers/9a8b/mounts/shm rw - tmpfs shm rw\n"
+      "39 22 0:51 / /var/lib/kubelet/pods/77/volumes/kubernetes.io~secret/t rw - tmpfs tmpfs rw\n"
+      "40 35 0:52 / /home/u/.local/share/containers/storage/overlay/c4/merged rw - fuse.fuse-overlayfs f rw\n"
+      "41 29 8:17 / /run/media/u/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+      "42 22 8:33 / /media/u/Backup rw - exfat /dev/sdc1 rw\n"
+      "43 22 0:53 / /mnt/nas rw - nfs4 nas:/export rw\n"
+      "44 22 0:54 / /mnt/share rw - cifs //srv/share rw\n"
+      "45 35 0:55 / /home/u/remote rw - fuse.sshfs u@host:/ rw\n"
+      "46 22 0:56 / /tmp rw - tmpfs tmpfs rw\n"
+      "47 22 11:0 / /mnt/cdrom ro - iso9660 /dev/sr0 ro\n"
+      "48 22 0:57 / /devices rw - ext4 /dev/sdd1 rw\n"
+      "49 22 0:58 / /running rw - ext4 /dev/sdd2 rw\n"
+      "50 31 0:59 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n";
+  std::vector<std::string> points;
+  for (const MountEntry& mount : drive_mounts(visible_mounts(parse_mountinfo(table)))) {
+    points.push_back(mount.mount_point);
+  }
+  EXPECT_EQ(points, (std::vector<std::string>{"/", "/boot/efi", "/home", "/run/media/u/USB STICK", "/media/u/Backup",
+                                              "/mnt/nas", "/mnt/share", "/home/u/remote", "/tmp", "/mnt/cdrom",
+                                              "/devices", "/running"}));
+}
+
 TEST(DecodeEscapes, DecodesOctalAndHexForms) {
   EXPECT_EQ(decode_octal_escapes("a\\040b\\134c"), "a b\\c");
   EXPECT_EQ(decode_octal_escapes("end\\04"), "end\\04");

@@ -48,9 +48,9 @@ TEST(ChildrenPageJson, KeepsTheFieldOrder) {
 }
 
 TEST(DriveInfoJson, WritesTheKindTextAsItIs) {
-  const std::vector<DriveInfo> drives = {{"C:", "本地磁盘", "", "C:\\", 100, 50}};
+  const std::vector<DriveInfo> drives = {{"C:", "本地磁盘", "", "C:\\", 100, 50, 40}};
   EXPECT_EQ(to_json(drives).dump(),
-            R"([{"letter":"C:","kind":"本地磁盘","label":"","root":"C:\\","total":100,"free":50}])");
+            R"([{"letter":"C:","kind":"本地磁盘","label":"","root":"C:\\","total":100,"free":50,"used":40}])");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
 import { deferred, doneEvent, progressEvent, settle, startEvent, testPage } from './helpers/appPage.js';
 
-const C_DRIVE = { letter: 'C:', kind: '本地磁盘', label: '', root: 'C:\\', total: 500, free: 200 };
+const C_DRIVE = { letter: 'C:', kind: '本地磁盘', label: '', root: 'C:\\', total: 500, free: 200, used: 240 };
 
 function rootPage(epoch, path, items = [folderRow('Windows', 1, 100), fileRow('a.bin', 5)]) {
   return childrenPage(0, path, items, { epoch });
@@ -92,8 +92,8 @@ describe('scan events of the current epoch', () => {
     expect(t.renderer.store.get(0)).toMatchObject({ name: 'C:\\', loaded: true });
     expect(t.renderer.store.get(0).children.map((row) => row.n)).toEqual(['Windows', 'a.bin']);
     expect(t.ui.setDrives).toHaveBeenCalledWith([C_DRIVE]);
-    expect(t.record.driveUsedBytes).toBe(300);
-    expect([t.renderer.driveUsed, t.renderer.driveFree]).toEqual([300, 200]);
+    expect(t.record.driveUsedBytes).toBe(240);
+    expect([t.renderer.driveUsed, t.renderer.driveFree]).toEqual([240, 200]);
   });
 
   it('drops events of other epochs while scanning', () => {
@@ -138,7 +138,7 @@ describe('scan events of the current epoch', () => {
 });
 
 describe('drive answers that overtake each other', () => {
-  const D_DRIVE = { letter: 'D:', kind: '本地磁盘', label: '', root: 'D:\\', total: 900, free: 100 };
+  const D_DRIVE = { letter: 'D:', kind: '本地磁盘', label: '', root: 'D:\\', total: 900, free: 100, used: 780 };
 
   // Two scans started one after the other, each start asking for the drives;
   // the test answers the asks in the order given.
@@ -155,7 +155,7 @@ describe('drive answers that overtake each other', () => {
     });
     t.page.handleScanEvent(startEvent(1, 'C:\\'));
     t.page.handleScanEvent(startEvent(2, 'D:\\work'));
-    const lists = [[C_DRIVE, D_DRIVE], [C_DRIVE, { ...D_DRIVE, free: 300 }]];
+    const lists = [[C_DRIVE, D_DRIVE], [C_DRIVE, { ...D_DRIVE, free: 300, used: 550 }]];
     for (const at of answerOrder) {
       asks[at].resolve(lists[at]);
       await settle();
@@ -168,8 +168,8 @@ describe('drive answers that overtake each other', () => {
     ['the newer first', [1, 0]],
   ])('answered %s, the current scan keeps its own drive figures and the newest list', async (_, order) => {
     const { t, lists } = await twoStarts(order);
-    expect(t.record.driveUsedBytes).toBe(600);
-    expect([t.renderer.driveUsed, t.renderer.driveFree]).toEqual([600, 300]);
+    expect(t.record.driveUsedBytes).toBe(550);
+    expect([t.renderer.driveUsed, t.renderer.driveFree]).toEqual([550, 300]);
     expect(t.ui.setDrives.mock.calls.at(-1)).toEqual([lists[1]]);
   });
 });
@@ -215,7 +215,7 @@ describe('a scan started before the page subscribed', () => {
     expect(t.ui.hideWelcome).toHaveBeenCalled();
     expect(t.ui.setAddress).toHaveBeenCalledWith('C:\\data');
     expect(t.record.status.params).toEqual({ p: '…' });
-    expect(t.record.driveUsedBytes).toBe(300);
+    expect(t.record.driveUsedBytes).toBe(240);
 
     t.clock.now += 40_000;
     t.page.handleScanEvent(progressEvent(3, { bytes: 150, done_dirs: 40, total_dirs: 100 }));

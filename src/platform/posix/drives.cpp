@@ -64,8 +64,9 @@ bool is_directory(const std::string& path) {
 
 std::vector<Drive> list_drives() {
   std::vector<Drive> drives;
-  for (const posix::MountEntry& mount : posix::visible_mounts(posix::parse_mountinfo(read_file("/proc/self/mountinfo")))) {
-    if (posix::is_pseudo_fs(mount.fs_type) || !is_directory(mount.mount_point)) continue;
+  const std::string table = read_file("/proc/self/mountinfo");
+  for (const posix::MountEntry& mount : posix::drive_mounts(posix::visible_mounts(posix::parse_mountinfo(table)))) {
+    if (!is_directory(mount.mount_point)) continue;
     Drive drive;
     drive.letter = mount.mount_point;
     drive.root = mount.mount_point;
@@ -76,6 +77,7 @@ std::vector<Drive> list_drives() {
     if (::statvfs(mount.mount_point.c_str(), &vfs) == 0) {
       drive.total = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
       drive.free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+      drive.used = static_cast<std::uint64_t>(vfs.f_blocks - vfs.f_bfree) * vfs.f_frsize;
     }
     drives.push_back(std::move(drive));
   }

@@ -104,6 +104,43 @@ bool is_pseudo_fs(std::string_view fs_type) {
   return std::find(kPseudo.begin(), kPseudo.end(), fs_type) != kPseudo.end();
 }
 
+namespace {
+
+// `path` is `folder` or lies below it.
+bool is_within(std::string_view path, std::string_view folder) {
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+bool is_system_mount(std::string_view mount_point) {
+  static constexpr std::array<std::string_view, 4> kSystemFolders = {"/proc", "/sys", "/dev", "/run"};
+  if (is_within(mount_point, "/run/media")) return false;
+  return std::any_of(kSystemFolders.begin(), kSystemFolders.end(),
+                     [&](std::string_view folder) { return is_within(mount_point, folder); });
+}
+
+// Layers, volumes and namespaces that container engines mount for themselves.
+bool is_container_mount(std::string_view mount_point) {
+  static constexpr std::array<std::string_view, 6> kEngineFolders = {
+      "/var/lib/docker", "/var/lib/containers", "/var/lib/kubelet", "/var/lib/lxc", "/var/lib/lxd", "/var/lib/incus"};
+  if (std::any_of(kEngineFolders.begin(), kEngineFolders.end(),
+                  [&](std::string_view folder) { return is_within(mount_point, folder); })) {
+    return true;
+  }
+  return mount_point.find("/.local/share/containers/storage/") != std::string_view::npos;
+}
+
+bool is_drive_mount(const MountEntry& mount) {
+  return !is_pseudo_fs(mount.fs_type) && mount.fs_type != "squashfs" && !is_system_mount(mount.mount_point) &&
+         !is_container_mount(mount.mount_point);
+}
+
+}  // namespace
+
+std::vector<MountEntry> drive_mounts(std::vector<MountEntry> entries) {
+  std::erase_if(entries, [](const MountEntry& mount) { return !is_drive_mount(mount); });
+  return entries;
+}
+
 DriveKind classify_mount(std::string_view fs_type, bool removable_device, bool block_device) {
   static constexpr std::array<std::string_view, 11> kNetwork = {
       "nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph", "glusterfs", "9p", "afs", "fuse.sshfs", "davfs"};

@@ -32,6 +32,12 @@ std::string decode_hex_escapes(std::string_view text);
 // File systems with no storage behind them (proc, sysfs, cgroup, ...).
 bool is_pseudo_fs(std::string_view fs_type);
 
+// The mounts the drive list shows: real disks, removable media, network
+// shares and user mounts. Left out: pseudo file systems, anything under
+// /proc, /sys, /dev or /run (but removable media under /run/media), squashfs
+// images and the mounts of container engines. Order kept.
+std::vector<MountEntry> drive_mounts(std::vector<MountEntry> entries);
+
 DriveKind classify_mount(std::string_view fs_type, bool removable_device, bool block_device);
 
 }  // namespace platform::posix

@@ -34,6 +34,7 @@ std::vector<Drive> list_drives() {
     GetDiskFreeSpaceExW(as_wchar(root), &available, &total, &total_free);
     drive.total = total.QuadPart;
     drive.free = available.QuadPart;
+    drive.used = total.QuadPart > total_free.QuadPart ? total.QuadPart - total_free.QuadPart : 0;
     drives.push_back(std::move(drive));
   }
   return drives;

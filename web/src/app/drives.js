@@ -29,8 +29,9 @@ export function refreshDrives(ctx) {
 }
 
 // Used bytes of the drive holding the scan root: 0 until the drive list
-// names that drive, then its total less its free bytes. The answer of a
-// lookup made for an earlier scan changes nothing.
+// names that drive, then the bytes in use there (space reserved for the
+// system is neither used nor free for the user). The answer of a lookup
+// made for an earlier scan changes nothing.
 export function lookUpDrive(ctx, path) {
   const requests = ctx.driveRequests;
   requests.lookups += 1;
@@ -40,7 +41,7 @@ export function lookUpDrive(ctx, path) {
     if (lookup !== requests.lookups) return;
     const drive = driveOfPath(drives, path);
     if (!drive) return;
-    ctx.record.driveUsedBytes = drive.total - drive.free;
+    ctx.record.driveUsedBytes = drive.used;
     ctx.renderer?.setDriveInfo(ctx.record.driveUsedBytes, drive.free);
   });
 }
