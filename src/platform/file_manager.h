@@ -14,7 +14,7 @@ struct Launch {
 // Opens the folder that holds `path` with the entry selected: Windows starts
 // explorer.exe with "/select," and the path; POSIX asks the desktop's file
 // manager service (org.freedesktop.FileManager1) and falls back to opening
-// the containing folder with xdg-open.
+// the containing folder with xdg-open. Nothing waits for the service here.
 Launch reveal_in_file_manager(const std::string& path);
 
 // Opens `folder`: explorer.exe with the folder on Windows; the file manager

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_manager.h"
+
 namespace platform {
 
 struct ProgramRun {
@@ -15,5 +17,16 @@ struct ProgramRun {
 // Runs `program` with `arguments` and waits for it to end; its standard
 // streams go nowhere.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments);
+
+struct ProgramCall {
+  std::string program;
+  std::vector<std::string> arguments;
+};
+
+// Starts `first` without waiting for it; a process of its own waits and
+// starts `fallback` when `first` cannot be started or ends with a code other
+// than 0. The program started now (`first`, or `fallback` in its place), or
+// the system's error text when neither can be started.
+Launch spawn_with_fallback(const ProgramCall& first, const ProgramCall& fallback);
 
 }  // namespace platform

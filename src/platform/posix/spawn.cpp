@@ -2,11 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 #include "platform/posix/run_program.h"
@@ -68,14 +70,18 @@ struct Pipe {
   int write = -1;
 };
 
-// The errno that the child reported, or 0 once the pipe closes without one (exec succeeded).
-int read_report(int fd) {
-  int error = 0;
+// What a child reported: an errno, kFirstStarted, or none once the pipe
+// closes without a report (exec succeeded).
+constexpr int kFirstStarted = -1;
+
+std::optional<int> read_report(int fd) {
+  int report = 0;
   ssize_t got;
   do {
-    got = ::read(fd, &error, sizeof error);
+    got = ::read(fd, &report, sizeof report);
   } while (got < 0 && errno == EINTR);
-  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+  if (got != static_cast<ssize_t>(sizeof report)) return std::nullopt;
+  return report;
 }
 
 pid_t wait_for(pid_t pid, int& status) {
@@ -86,31 +92,63 @@ pid_t wait_for(pid_t pid, int& status) {
   return result;
 }
 
-// Forks a child that runs `plan`; with `detach` an intermediate child starts
-// it and ends at once, so nothing is left to reap. The pid of the child that
-// the caller must wait for, or the error text.
+// In the child: the first program in a process of its own; once it is
+// started, kFirstStarted goes into `report`, which is then closed. When it
+// cannot be started or ends with a code other than 0, `fallback` replaces
+// this process (reporting its own exec error only while `report` is open).
+[[noreturn]] void run_with_fallback(const ExecPlan& first, const ExecPlan& fallback, int null_fd, int report) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(SIGCHLD, &default_action, nullptr);  // so that waitpid sees the first program end
+  int inner[2];
+  if (::pipe2(inner, O_CLOEXEC) != 0) exec_in_child(fallback, null_fd, report);
+  const pid_t child = ::fork();
+  if (child == 0) exec_in_child(first, null_fd, inner[1]);
+  ::close(inner[1]);
+  const std::optional<int> first_error = child < 0 ? std::optional<int>(errno) : read_report(inner[0]);
+  ::close(inner[0]);
+  if (first_error) {
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    exec_in_child(fallback, null_fd, report);
+  }
+  [[maybe_unused]] const ssize_t written = ::write(report, &kFirstStarted, sizeof kFirstStarted);
+  ::close(report);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ::_exit(0);
+  exec_in_child(fallback, null_fd, -1);
+}
+
+// Forks a child that runs `run` (which must only exec or end); with
+// `detach` an intermediate child starts it and ends at once, so nothing is
+// left to reap. The pid of the child that the caller must wait for and what
+// the child reported before the pipe closed, or the error text.
 struct Forked {
   pid_t pid = -1;
+  std::optional<int> report;
   std::optional<std::string> error;
 };
 
-Forked fork_exec(const ExecPlan& plan, bool detach) {
+using ChildRun = std::function<void(int null_fd, int report)>;
+
+Forked fork_exec(const ChildRun& run, bool detach) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, errno_text(errno)};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, std::nullopt, errno_text(errno)};
   const Pipe report{fds[0], fds[1]};
   const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) {
     const int error = errno;
     ::close(report.read);
     ::close(report.write);
-    return {-1, errno_text(error)};
+    return {-1, std::nullopt, errno_text(error)};
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (!detach) exec_in_child(plan, null_fd, report.write);
+    if (!detach) run(null_fd, report.write);
     ::setsid();
     const pid_t grandchild = ::fork();
-    if (grandchild == 0) exec_in_child(plan, null_fd, report.write);
+    if (grandchild == 0) run(null_fd, report.write);
     if (grandchild < 0) {
       const int error = errno;
       [[maybe_unused]] const ssize_t written = ::write(report.write, &error, sizeof error);
@@ -122,16 +160,27 @@ Forked fork_exec(const ExecPlan& plan, bool detach) {
   ::close(null_fd);
   if (pid < 0) {
     ::close(report.read);
-    return {-1, errno_text(fork_error)};
+    return {-1, std::nullopt, errno_text(fork_error)};
   }
-  const int exec_error = read_report(report.read);
+  const std::optional<int> reported = read_report(report.read);
   ::close(report.read);
-  if (exec_error != 0) {
+  if (reported && *reported > 0) {
     int status = 0;
     wait_for(pid, status);
-    return {-1, errno_text(exec_error)};
+    return {-1, reported, errno_text(*reported)};
   }
-  return {pid, std::nullopt};
+  return {pid, reported, std::nullopt};
+}
+
+// Starts `plan` detached; the error text when it cannot be started.
+Forked spawn_plan(const ExecPlan& plan) {
+  return fork_exec([&plan](int null_fd, int report) { exec_in_child(plan, null_fd, report); }, true);
+}
+
+// Reaps the intermediate child of a detached start.
+void reap(const Forked& forked) {
+  int status = 0;
+  wait_for(forked.pid, status);
 }
 
 }  // namespace
@@ -139,17 +188,31 @@ Forked fork_exec(const ExecPlan& plan, bool detach) {
 std::optional<std::string> spawn_detached(const std::string& program, const std::vector<std::string>& arguments) {
   const std::optional<std::string> file = find_program(program);
   if (!file) return errno_text(ENOENT);
-  const Forked forked = fork_exec(plan_of(*file, program, arguments), true);
+  const Forked forked = spawn_plan(plan_of(*file, program, arguments));
   if (forked.error) return forked.error;
-  int status = 0;
-  wait_for(forked.pid, status);
+  reap(forked);
   return std::nullopt;
+}
+
+Launch spawn_with_fallback(const ProgramCall& first, const ProgramCall& fallback) {
+  const std::optional<std::string> first_file = find_program(first.program);
+  const std::optional<std::string> fallback_file = find_program(fallback.program);
+  if (!first_file) return {fallback.program, spawn_detached(fallback.program, fallback.arguments)};
+  if (!fallback_file) return {first.program, spawn_detached(first.program, first.arguments)};
+  const ExecPlan first_plan = plan_of(*first_file, first.program, first.arguments);
+  const ExecPlan fallback_plan = plan_of(*fallback_file, fallback.program, fallback.arguments);
+  const Forked forked = fork_exec(
+      [&](int null_fd, int report) { run_with_fallback(first_plan, fallback_plan, null_fd, report); }, true);
+  if (forked.error) return {fallback.program, forked.error};
+  reap(forked);
+  return {forked.report == kFirstStarted ? first.program : fallback.program, std::nullopt};
 }
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments) {
   const std::optional<std::string> file = find_program(program);
   if (!file) return {std::nullopt, errno_text(ENOENT)};
-  const Forked forked = fork_exec(plan_of(*file, program, arguments), false);
+  const ExecPlan plan = plan_of(*file, program, arguments);
+  const Forked forked = fork_exec([&plan](int null_fd, int report) { exec_in_child(plan, null_fd, report); }, false);
   if (forked.error) return {std::nullopt, forked.error};
   int status = 0;
   if (wait_for(forked.pid, status) < 0) return {std::nullopt, errno_text(errno)};
