@@ -8,6 +8,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { afterEach, beforeAll, expect } from 'vitest';
+import { dictionaries } from '../src/i18n/dictionaries.js';
 import { CHROMIUM_ARGS, ORIGIN } from './chromium.js';
 import { installMainShell } from './mainShell.js';
 import { distDir, screenshotDir, serveDist } from './trayBrowser.js';
@@ -175,4 +176,21 @@ export function findTile(page, { name, path }) {
     },
     [name, path],
   );
+}
+
+// Shows the recorded scan to its end on an opened page, its root listing
+// first given the extra rows; returns the page's driver.
+export async function showRecordedScan(main, rows = []) {
+  if (rows.length > 0) await main.page.evaluate((extra) => window.__shell.listings[0].items.push(...extra), rows);
+  await main.emit(...completed);
+  await expect.poll(() => main.text('#st-stats')).toBe(dictionaries.en['status.done']);
+  await waitForTreemap(main.page);
+  return main;
+}
+
+// The client point of a tile found by findTile; fails the test without one.
+export async function tileAt(page, tile) {
+  const point = await findTile(page, tile);
+  expect(point, `tile ${tile.path}`).not.toBeNull();
+  return point;
 }

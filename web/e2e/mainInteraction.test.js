@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { PALETTES } from '../src/renderer/colors.js';
-import { completed, findTile, recording, rootPage, useMainPage, waitForTreemap } from './mainBrowser.js';
+import { completed, recording, rootPage, showRecordedScan, tileAt, useMainPage, waitForTreemap } from './mainBrowser.js';
 
 const openMain = useMainPage();
 const en = dictionaries.en;
@@ -10,19 +10,7 @@ const WIDE = { name: 'wide', path: `${ROOT}/wide` };
 const BIG_FILE = { name: 'b0', path: `${ROOT}/b0` };
 
 // A page that has shown the recorded scan to its end.
-async function openScanned(options) {
-  const main = await openMain(options);
-  await main.emit(...completed);
-  await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
-  await waitForTreemap(main.page);
-  return main;
-}
-
-async function tileAt(page, tile) {
-  const point = await findTile(page, tile);
-  expect(point, `tile ${tile.path}`).not.toBeNull();
-  return point;
-}
+const openScanned = async (options) => showRecordedScan(await openMain(options));
 
 async function openContextMenu(page, tile) {
   const { x, y } = await tileAt(page, tile);

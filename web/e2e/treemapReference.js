@@ -25,7 +25,7 @@ export function referenceCanvas(renderer) {
     ctx.lineWidth = 1;
     ctx.strokeStyle = palette.frameLine;
     ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1);
-    drawFrameLabel(ctx, frame, box, theme);
+    drawFrameLabel(ctx, frame, box, theme, view.zoom);
   }
   for (const tile of renderer.items) {
     const box = toScreen(tile.rect, view);

@@ -2,14 +2,13 @@ import { isLangCode, matchLangTag } from './languages.js';
 import { createListeners } from './listeners.js';
 import { pageStorage, readStored, writeStored } from './storage.js';
 
-// Replaces every "{name}" of each parameter in turn, in the order given.
+// Replaces each "{name}" that has a parameter, in one pass over the text:
+// inserted values are never searched for placeholders.
 export function fillPlaceholders(text, params) {
-  if (typeof text !== 'string') return text;
-  let result = text;
-  for (const [name, value] of Object.entries(params ?? {})) {
-    result = result.split(`{${name}}`).join(String(value));
-  }
-  return result;
+  if (typeof text !== 'string' || !params) return text;
+  return text.replace(/\{([^{}]*)\}/g, (placeholder, name) =>
+    Object.hasOwn(params, name) ? String(params[name]) : placeholder,
+  );
 }
 
 function lookup(dictionary, key) {

@@ -112,9 +112,14 @@ describe('I18n t', () => {
     expect(i18n.t('greet', { name: 0 })).toBe('Hello 0');
   });
 
-  it('replaces names one after the other over the whole text', () => {
+  it.each([
+    ['a value naming a later parameter', { n: 'a{p}', p: 'b' }, 'a{p} b'],
+    ['a value naming an earlier parameter', { p: 'b', n: 'a{p}' }, 'a{p} b'],
+    ['values naming each other', { n: '{p}{n}', p: '{n}' }, '{p}{n} {n}'],
+    ['a name built of two placeholders', { n: '{s}{f}.txt', p: '2.0 KB' }, '{s}{f}.txt 2.0 KB'],
+    ['a value with a dollar pattern', { n: '$&$1', p: '$`' }, '$&$1 $`'],
+  ])('fills every placeholder in one pass, never inside %s', (_, params, expected) => {
     const i18n = controller({ defaultLang: 'en' });
-    expect(i18n.t('pair', { n: 'a{p}', p: 'b' })).toBe('ab b');
-    expect(i18n.t('pair', { p: 'b', n: 'a{p}' })).toBe('a{p} b');
+    expect(i18n.t('pair', params)).toBe(expected);
   });
 });

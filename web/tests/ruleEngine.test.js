@@ -154,3 +154,43 @@ describe('verdicts for the children of a folder', () => {
     for (const name of names) expect([name, ruleOf(name)]).toEqual([name, engine.evaluate(`${folder}\\${name}`)]);
   });
 });
+
+describe('paths written with "/"', () => {
+  const engine = new RuleEngine([
+    userRule('/srv/old', 'old'),
+    userRule('*.log', 'logs'),
+    userRule('/home/*/cache', 'home cache'),
+    userRule('\\opt\\tools', 'written with backslashes'),
+  ]).withSeparator('/');
+
+  // A "\\" is part of a POSIX name, never a separator.
+  it.each([
+    ['/pagefile.sys', 'rule.reason.pageFile'],
+    ['/x\\pagefile.sys', null],
+    ['/home/report\\2024.log', 'logs'],
+    ['/srv/old/x', 'old'],
+    ['/srv/old\\x', null],
+    ['/home/a\\b/cache', 'home cache'],
+    ['/home/a/b/cache', 'rule.reason.cacheDir'],
+    ['/opt/tools/bin', 'written with backslashes'],
+    ['/var/ann/cache', 'rule.reason.cacheDir'],
+    ['/Windows', null],
+  ])('%s gives %s', (path, reason) => {
+    expect(engine.evaluate(path)?.reason ?? null).toBe(reason);
+  });
+
+  it('is one engine per separator over the same rules', () => {
+    const windows = new RuleEngine([userRule('*.log', 'logs')]);
+    const posix = windows.withSeparator('/');
+    expect(posix.withSeparator('/')).toBe(posix);
+    expect(posix.withSeparator('\\')).toBe(windows);
+    expect(windows.evaluate('D:\\x\\pagefile.sys')?.reason).toBe('rule.reason.pageFile');
+    expect(posix.evaluate('/x\\pagefile.sys')).toBeNull();
+  });
+
+  it.each(['', '/home', '/srv', '/srv/old', '/x\\y'])('in %j the children answer what evaluating each child path gives', (folder) => {
+    const names = ['pagefile.sys', 'x\\pagefile.sys', 'report\\2024.log', 'old', 'old\\x', 'cache', 'a\\b', 'trailing\\', ''];
+    const ruleOf = engine.childEvaluator(folder);
+    for (const name of names) expect([name, ruleOf(name)]).toEqual([name, engine.evaluate(`${folder}/${name}`)]);
+  });
+});

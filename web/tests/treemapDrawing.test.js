@@ -61,16 +61,35 @@ describe('frame labels', () => {
     [12, 70, false],
   ])('band %s, %s px wide: labelled %s', (band, width, labelled) => {
     const ctx = fakeContext();
-    drawFrameLabel(ctx, { ...frame, band }, { x: 0, y: 0, w: width, h: 100 }, 'dark');
+    drawFrameLabel(ctx, { ...frame, band }, { x: 0, y: 0, w: width, h: 100 }, 'dark', 1);
     expect(opsOf(ctx, 'fillText').length > 0).toBe(labelled);
   });
 
   it('fits the name beside the band in at most 220 px', () => {
     const ctx = fakeContext();
-    drawFrameLabel(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light');
+    drawFrameLabel(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light', 1);
     const [label] = opsOf(ctx, 'fillText');
     expect(label.args).toEqual([`${'x'.repeat(35)}…`, 18, 8]);
     expect(label).toMatchObject({ fillStyle: 'rgba(20,40,70,0.75)', font: '9px "Segoe UI","Microsoft YaHei",sans-serif' });
+  });
+});
+
+describe('frame labels under the frame\'s contents', () => {
+  const frame = { id: 'd1', name: 'Documents', size: 1, depth: 0, band: 12 };
+
+  // The label may reach below the ring on screen; only the ring shows it.
+  it.each([
+    [1, [[5, 7, 300, 200], [17, 19, 276, 176]]],
+    [0.5, [[5, 7, 300, 200], [11, 13, 288, 188]]],
+    [10, [[5, 7, 300, 200]]],
+  ])('at zoom %s it is clipped to the ring %j', (zoom, rects) => {
+    const ctx = fakeContext();
+    drawFrameLabel(ctx, frame, { x: 5, y: 7, w: 300, h: 200 }, 'dark', zoom);
+    const [clip] = opsOf(ctx, 'clip');
+    const [label] = opsOf(ctx, 'fillText');
+    expect(clip.args).toEqual(['evenodd']);
+    expect(ctx.ops.indexOf(clip)).toBeLessThan(ctx.ops.indexOf(label));
+    expect(opsOf(ctx, 'rect').map((op) => op.args)).toEqual(rects);
   });
 });
 

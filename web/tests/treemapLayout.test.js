@@ -119,6 +119,45 @@ describe('expanded folders', () => {
   });
 });
 
+describe('frames too small for their band', () => {
+  // Under a 798 × 598 px root, a big file takes the top and the folder the
+  // remaining strip, `high` px high and 798 px wide.
+  function withStrip(high) {
+    const pages = [
+      childrenPage(0, 'D:\\', [fileRow('big', (598 - high) * 1000), folderRow('small', 1, high * 1000, { files: 2 })]),
+      childrenPage(1, 'D:\\small', [fileRow('a', 2), fileRow('b', 1)]),
+    ];
+    const renderer = rendererWith(pages);
+    renderer.expandDir('d1');
+    return renderer;
+  }
+  const children = (renderer) => renderer.items.filter((tile) => tile.item.path.startsWith('D:\\small\\'));
+
+  it.each([
+    [2, 0],
+    [5, 0],
+    [6, 0],
+    [8, 0],
+    [9, 2],
+    [12, 2],
+    [40, 2],
+  ])('a frame %i px high shows %i children, all inside it', (high, shown) => {
+    const renderer = withStrip(high);
+    const [frame] = renderer.bands;
+    expect(frame.rect.h).toBeCloseTo(high, 6);
+    expect(children(renderer)).toHaveLength(shown);
+    for (const tile of children(renderer)) expect(inside(tile.rect, frame.rect)).toBe(true);
+  });
+
+  it.each([2, 5, 8])('a frame %i px high leaves no child for pick around it', (high) => {
+    const renderer = withStrip(high);
+    const { rect } = renderer.bands[0];
+    for (let y = Math.floor(rect.y) - 6; y <= rect.y + rect.h + 6; y += 0.25) {
+      for (let x = 0; x < 800; x += 7) expect(renderer.pick(x, y)?.item.path ?? '').not.toMatch(/^D:\\small\\/);
+    }
+  });
+});
+
 describe('limits', { timeout: 60000 }, () => {
   it(`lays out at most ${MAX_TILES} tiles, folders first among the refused`, () => {
     const renderer = rendererWith([wideRootPage({ folders: 1000, files: MAX_TILES })], { width: 1100, height: 750 });
@@ -234,6 +273,25 @@ describe('tiles under a root written with "/"', () => {
     expect(renderer.itemById('d2').item).toMatchObject({ path: '/home/cache' });
     expect(renderer.itemById('d2').item.rule.reason).toBe('rule.reason.cacheDir');
     expect(renderer.itemById('d3').item.rule).toBeNull();
+  });
+
+  it('match names holding "\\" as whole names, in the filter and in the rules', () => {
+    const renderer = rendererWith([
+      childrenPage(0, '/', [
+        fileRow('report\\2024.log', 100),
+        fileRow('x\\pagefile.sys', 100),
+        fileRow('pagefile.sys', 100),
+        fileRow('notes.txt', 100),
+      ]),
+    ]);
+    expect(renderer.itemById('d0:f:x\\pagefile.sys').item).toMatchObject({ path: '/x\\pagefile.sys', rule: null });
+    expect(renderer.itemById('d0:f:pagefile.sys').item.rule.reason).toBe('rule.reason.pageFile');
+    renderer.setFilter('*.log');
+    renderer.render();
+    expect(ids(renderer)).toEqual(['d0:f:report\\2024.log']);
+    renderer.setFilter('*\\*');
+    renderer.render();
+    expect(ids(renderer)).toEqual(['d0:f:report\\2024.log', 'd0:f:x\\pagefile.sys']);
   });
 
   it('take user path rules written with "/"', () => {

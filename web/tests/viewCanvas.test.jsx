@@ -1,3 +1,4 @@
+import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pageI18n } from '../src/i18n/pageI18n.js';
 import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
@@ -65,6 +66,19 @@ describe('click and drag', () => {
     mouse(page.canvas, 'click', start);
     expect(page.renderer.selectedId).toBeNull();
     mouse(page.canvas, 'click', start);
+    expect(page.renderer.selectedId).toBe(MARKUP_ID);
+  });
+
+  it('a pan released off the canvas (no click follows) leaves the next press a click', () => {
+    mount();
+    const start = clientPointOf(page.renderer, MARKUP_ID);
+    mouse(page.canvas, 'mousedown', { ...start, button: 0 });
+    mouse(page.canvas, 'mousemove', offset(start, 6, 0));
+    mouse(window, 'mouseup', offset(start, 6, 900));
+    const back = offset(start, -6, 0);
+    mouse(page.canvas, 'mousedown', { ...back, button: 0 });
+    mouse(window, 'mouseup', back);
+    mouse(page.canvas, 'click', back);
     expect(page.renderer.selectedId).toBe(MARKUP_ID);
   });
 
@@ -166,16 +180,26 @@ describe('hover and tooltip', () => {
     expect(tooltip().style.display).toBe('none');
   });
 
-  it('shows a name with markup characters as text and keeps the tooltip inside the canvas', () => {
+  it('shows a name with markup characters as text', () => {
     mount();
-    const point = clientPointOf(page.renderer, MARKUP_ID);
-    mouse(page.canvas, 'mousemove', point);
+    mouse(page.canvas, 'mousemove', clientPointOf(page.renderer, MARKUP_ID));
     const tip = tooltip();
     expect(tip.querySelector('b').textContent).toBe(MARKUP_NAME);
     expect(tip.querySelectorAll('b')).toHaveLength(1);
     expect(tip.textContent).toContain(`D:\\${MARKUP_NAME}`);
-    expect(tip.style.left).toBe(`${Math.min(point.clientX - CANVAS_BOX.left + 14, CANVAS_BOX.width - 280)}px`);
-    expect(tip.style.top).toBe(`${Math.min(point.clientY - CANVAS_BOX.top + 14, CANVAS_BOX.height - 100)}px`);
+  });
+
+  // The canvas is 800 × 600 px.
+  it.each([
+    ['beside the pointer', [300, 150], [100, 200], [114, 214]],
+    ['moved left and up by its own size near the far corner', [300, 150], [790, 590], [496, 446]],
+    ['at the top left when larger than the canvas', [900, 700], [100, 200], [0, 0]],
+  ])('places a tooltip %s (%j px, pointer at %j)', (_, [width, height], [x, y], [left, top]) => {
+    mount();
+    Object.defineProperties(tooltip(), { offsetWidth: { value: width }, offsetHeight: { value: height } });
+    mouse(page.canvas, 'mousemove', { clientX: CANVAS_BOX.left + x, clientY: CANVAS_BOX.top + y });
+    expect(tooltip().style.display).toBe('block');
+    expect([tooltip().style.left, tooltip().style.top]).toEqual([`${left}px`, `${top}px`]);
   });
 
   it('shows a user rule whose reason holds markup as text', () => {
@@ -187,6 +211,39 @@ describe('hover and tooltip', () => {
     const rule = tooltip().querySelector('span');
     expect(rule.className).toBe('rule-red"><img src=x>');
     expect(rule.textContent).toBe('\u2705 <img src=x onerror=alert(1)> · keep & see');
+  });
+
+  it('hides the tooltip while a context menu is open', () => {
+    mount();
+    const point = clientPointOf(page.renderer, MARKUP_ID);
+    mouse(page.canvas, 'mousemove', point);
+    expect(tooltip().style.display).toBe('block');
+    mouse(page.canvas, 'contextmenu', point);
+    expect(tooltip().style.display).toBe('none');
+    mouse(page.canvas, 'mousemove', offset(point, 1, 1));
+    expect(tooltip().style.display).toBe('none');
+    act(() => page.ui.setContextMenu(null));
+    mouse(page.canvas, 'mousemove', point);
+    expect(tooltip().style.display).toBe('block');
+  });
+
+  it('after each render shows what now lies under a resting pointer', () => {
+    mount();
+    const point = clientPointOf(page.renderer, 'd2');
+    mouse(page.canvas, 'mousemove', point);
+    const before = tooltip().innerHTML;
+    expect(tooltip().textContent).toContain('Click to expand');
+    page.renderer.expandDir('d2');
+    act(() => page.ops.rerender());
+    const after = tooltip().innerHTML;
+    expect(after).not.toBe(before);
+    mouse(page.canvas, 'mouseleave', point);
+    mouse(page.canvas, 'mousemove', point);
+    expect(tooltip().innerHTML).toBe(after);
+    // Not while the pointer is off the canvas.
+    mouse(page.canvas, 'mouseleave', point);
+    act(() => page.ops.rerender());
+    expect(tooltip().style.display).toBe('none');
   });
 
   it('mouse leave clears the hover, hides the tooltip and redraws', () => {

@@ -156,13 +156,27 @@ describe('keyboard', () => {
     expect(page.ops.requestScan).toHaveBeenCalledTimes(1);
   });
 
-  it('Enter in the filter or with nothing selected opens nothing', () => {
+  it('Enter with nothing selected opens nothing', () => {
     mount();
     key(document.body, 'Enter');
-    mouse(page.canvas, 'click', clientPointOf(page.renderer, 'd0:f:a.txt'));
-    page.$('#filter').focus();
-    key(page.$('#filter'), 'Enter');
     expect(page.ops.openInExplorer).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['#filter', false],
+    ['#btn-free', false],
+    ['#btn-back', false],
+    ['#st-sel', false],
+    ['#treemap', true],
+  ])('Enter with the focus on %s opens the selected tile: %s', (selector, opens) => {
+    mount();
+    mouse(page.canvas, 'click', clientPointOf(page.renderer, 'd0:f:a.txt'));
+    const focused = page.$(selector);
+    focused.tabIndex = focused.tabIndex < 0 ? 0 : focused.tabIndex;
+    focused.focus();
+    expect(document.activeElement).toBe(focused);
+    key(focused, 'Enter');
+    expect(page.ops.openInExplorer).toHaveBeenCalledTimes(opens ? 1 : 0);
   });
 
   it('Escape closes the Settings view first, then hides the welcome overlay', () => {

@@ -47,14 +47,23 @@ export function fitText(ctx, text, maxWidth) {
   return chars.slice(0, low).join('') + ELLIPSIS;
 }
 
-// A frame's name in its band, when the band and the frame are wide enough.
-export function drawFrameLabel(ctx, frame, box, theme) {
+// A frame's name in its band, when the band and the frame are wide enough;
+// `zoom` is the view's. The name is clipped to the frame's ring, where it
+// lies under whatever the frame holds, as drawn before the frame's contents.
+export function drawFrameLabel(ctx, frame, box, theme, zoom) {
   if (frame.band < MIN_FRAME_LABEL_BAND || box.w <= MIN_FRAME_LABEL_WIDTH) return;
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(box.x, box.y, box.w, box.h);
+  const ring = frame.band * zoom;
+  if (box.w > 2 * ring && box.h > 2 * ring) ctx.rect(box.x + ring, box.y + ring, box.w - 2 * ring, box.h - 2 * ring);
+  ctx.clip('evenodd');
   ctx.font = FRAME_FONT;
   ctx.textBaseline = 'top';
   ctx.fillStyle = paletteOf(theme).frameLabel;
   const room = Math.min(box.w - 2 * frame.band - 6, MAX_FRAME_LABEL_WIDTH);
   ctx.fillText(fitText(ctx, frame.name, room), box.x + frame.band + 3, box.y + 1);
+  ctx.restore();
 }
 
 function hasLabel(width, height) {
@@ -157,7 +166,7 @@ function collectShown({ frames, tiles, view, area, theme, ratio }, regions) {
     const box = toScreen(frame.rect, view);
     if (isOffCanvas(box, width, height) || !near(box)) continue;
     frameBoxes.add(box, ratio, frameColor(frame.depth, theme));
-    labels.push((ctx) => drawFrameLabel(ctx, frame, box, theme));
+    labels.push((ctx) => drawFrameLabel(ctx, frame, box, theme, view.zoom));
   }
   tileBoxes.reset(tiles.count);
   const rect = {};

@@ -62,8 +62,7 @@ class ItemCache {
     this.parentPath = parentPath;
     this.separator = separator;
     this.ruleEngine = ruleEngine;
-    // Rules are written with "\\"; a POSIX folder is handed over in that form.
-    this.ruleOf = ruleEngine.childEvaluator(separator === '/' ? parentPath.replaceAll('/', '\\') : parentPath);
+    this.ruleOf = ruleEngine.withSeparator(separator).childEvaluator(parentPath);
     this.filePrefix = fileId(parentId, '');
     this.rows = rows.slice();
     // 0 while unknown, else 1 + the verdict's place in verdictList.

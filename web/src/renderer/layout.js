@@ -2,7 +2,7 @@
 // folders and the hit grid.
 import { tileColor } from './colors.js';
 import { itemCacheOf, specialItems } from './items.js';
-import { wildcardMatch } from './ruleEngine.js';
+import { nameMatch } from './ruleEngine.js';
 import { Scratch } from './scratch.js';
 import { areasOf, squarifyAreas } from './squarify.js';
 import { TileSet } from './tileSet.js';
@@ -22,10 +22,11 @@ export function gridKey(column, row) {
   return column * GRID_ROW_SPAN + row;
 }
 
-// Name test of the filter: wildcards match the whole name, plain text any part.
+// Name test of the filter: wildcards match the whole name (any "\\" in it
+// included), plain text any part.
 function nameFilter(filterText) {
   if (filterText === '') return () => true;
-  if (filterText.includes('*') || filterText.includes('?')) return (name) => wildcardMatch(filterText, name);
+  if (filterText.includes('*') || filterText.includes('?')) return (name) => nameMatch(filterText, name);
   const needle = filterText.toLowerCase();
   return (name) => name.toLowerCase().includes(needle);
 }
@@ -33,6 +34,10 @@ function nameFilter(filterText) {
 export function inset(rect, by) {
   return { x: rect.x + by, y: rect.y + by, w: rect.w - 2 * by, h: rect.h - 2 * by };
 }
+
+// The least room inside a frame's band that its contents are laid out in: a
+// 1 px margin on each side and 1 px for the contents.
+const MIN_FRAME_INSIDE = 3;
 
 function frameBand(rect) {
   return Math.min(12, Math.max(3, 0.06 * Math.min(rect.w, rect.h)));
@@ -166,14 +171,16 @@ export function layoutTree(scene, width, height, spare = null) {
   }
 
   // An open folder's frame in its share out[4 at..4 at + 3] with the folder
-  // laid out inside; false when the item is not an open folder.
+  // laid out inside, when its band leaves room for that; false when the item
+  // is not an open folder.
   function placeFrame(item, out, at, level) {
     const child = expandedNode(item);
     if (!child) return false;
     const rect = { x: out[4 * at], y: out[4 * at + 1], w: out[4 * at + 2], h: out[4 * at + 3] };
     const band = frameBand(rect);
     bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
-    layoutNode(child, inset(rect, band), level + 1, item.path, []);
+    const inside = inset(rect, band);
+    if (inside.w >= MIN_FRAME_INSIDE && inside.h >= MIN_FRAME_INSIDE) layoutNode(child, inside, level + 1, item.path, []);
     return true;
   }
 

@@ -2,22 +2,30 @@
 // longest matching pattern wins and the earlier rule keeps a tie.
 import { BUILTIN_RULES } from './builtinRules.js';
 
-const SEPARATOR = '\\';
+const WINDOWS = '\\';
+const POSIX = '/';
 const DRIVE_PLACEHOLDER = '?:';
 
-// Trimmed, "/" turned into "\", every trailing "\" removed.
-export function normalize(text) {
+// Trimmed, `foreign` (when given) turned into `separator`, every trailing
+// separator removed.
+function normalizeWith(text, separator, foreign) {
   let result = text.trim();
-  if (result.includes('/')) result = result.replaceAll('/', SEPARATOR);
+  if (foreign && result.includes(foreign)) result = result.replaceAll(foreign, separator);
   let end = result.length;
-  while (end > 0 && result[end - 1] === SEPARATOR) end -= 1;
+  while (end > 0 && result[end - 1] === separator) end -= 1;
   return end === result.length ? result : result.slice(0, end);
 }
 
+// Trimmed, "/" turned into "\", every trailing "\" removed.
+export function normalize(text) {
+  return normalizeWith(text, WINDOWS, POSIX);
+}
+
 // Whole-text match of already lower-cased texts, by UTF-16 code unit: "*" any
-// run and "?" one unit, neither crossing "\". Failed (pattern, text) positions
-// are remembered for the rest of the call.
-function matchLowered(pattern, text) {
+// run and "?" one unit, neither crossing `separator` (none: both cross
+// anything). Failed (pattern, text) positions are remembered for the rest of
+// the call.
+function matchLowered(pattern, text, separator = WINDOWS) {
   let failed = null;
   const width = text.length + 1;
 
@@ -27,7 +35,7 @@ function matchLowered(pattern, text) {
     while (p < pattern.length && pattern[p] !== '*') {
       if (t === text.length) return false;
       const unit = pattern[p];
-      if (unit === '?' ? text[t] === SEPARATOR : unit !== text[t]) return false;
+      if (unit === '?' ? text[t] === separator : unit !== text[t]) return false;
       p += 1;
       t += 1;
     }
@@ -37,7 +45,7 @@ function matchLowered(pattern, text) {
     if (failed.has(key)) return false;
     for (let k = t; ; k += 1) {
       if (rec(p + 1, k)) return true;
-      if (k === text.length || text[k] === SEPARATOR) break;
+      if (k === text.length || text[k] === separator) break;
     }
     failed.add(key);
     return false;
@@ -46,9 +54,15 @@ function matchLowered(pattern, text) {
   return rec(0, 0);
 }
 
-// Case-insensitive whole-text wildcard match (full Unicode lower-casing).
+// Case-insensitive whole-text wildcard match (full Unicode lower-casing) of a
+// path, in which "*" and "?" never cross "\\".
 export function wildcardMatch(pattern, text) {
   return matchLowered(pattern.toLowerCase(), text.toLowerCase());
+}
+
+// The same match of a single name: "*" and "?" cross any character.
+export function nameMatch(pattern, name) {
+  return matchLowered(pattern.toLowerCase(), name.toLowerCase(), null);
 }
 
 function isWildcard(pattern) {
@@ -73,10 +87,18 @@ function literalHead(pattern, wildcard, withDrive) {
   return pattern.slice(0, from + rest);
 }
 
+// How paths are written: their separator, and the other one that patterns
+// (and, under Windows, paths) may use in its place.
+const SYNTAXES = {
+  [WINDOWS]: { separator: WINDOWS, foreign: POSIX, pathForeign: POSIX },
+  // A POSIX name may hold "\\": paths are taken as they are.
+  [POSIX]: { separator: POSIX, foreign: WINDOWS, pathForeign: null },
+};
+
 // A rule with its pattern prepared for comparison; none for an empty pattern.
 // `order` is the rule's place, which decides ties.
-function compile(rule, order) {
-  const pattern = normalize(rule.pattern);
+function compile(rule, order, { separator, foreign }) {
+  const pattern = normalizeWith(rule.pattern, separator, foreign);
   if (pattern === '') return null;
   const { state, reason, action } = rule;
   const lowered = pattern.toLowerCase();
@@ -90,15 +112,16 @@ function compile(rule, order) {
     order,
     withDrive,
     wildcard,
-    isPath: pattern.includes(SEPARATOR),
+    isPath: pattern.includes(separator),
+    separator,
   };
 }
 
 function matches(compiled, text) {
-  const { lowered } = compiled;
-  if (compiled.wildcard) return text.startsWith(compiled.head) && matchLowered(lowered, text);
+  const { lowered, separator } = compiled;
+  if (compiled.wildcard) return text.startsWith(compiled.head) && matchLowered(lowered, text, separator);
   if (!compiled.isPath) return text === lowered;
-  return text.startsWith(lowered) && (text.length === lowered.length || text[lowered.length] === SEPARATOR);
+  return text.startsWith(lowered) && (text.length === lowered.length || text[lowered.length] === separator);
 }
 
 // True when a rule that matches would beat the best so far: a longer
@@ -151,9 +174,9 @@ class HeadIndex {
 }
 
 // A lower-cased path with its last component, as the rules compare them.
-function comparable(path) {
+function comparable(path, separator) {
   const lowered = path.toLowerCase();
-  return { path: lowered, name: lowered.slice(lowered.lastIndexOf(SEPARATOR) + 1) };
+  return { path: lowered, name: lowered.slice(lowered.lastIndexOf(separator) + 1) };
 }
 
 function hasDrive(path) {
@@ -169,20 +192,38 @@ export class RuleEngine {
   // Elements that are not objects with a text pattern are left out; the others
   // are used as they are. Rules are indexed by the text they compare: the
   // path or its last component, each as is or with the drive placeholder.
-  constructor(userRules = []) {
+  // Paths are written with `separator`: "\\" (Windows, where "/" is taken for
+  // it too) or "/" (POSIX, where names may hold "\\"); patterns may use either.
+  constructor(userRules = [], separator = WINDOWS) {
+    this.userRules = userRules;
+    this.syntax = SYNTAXES[separator];
+    this.siblings = new Map([[separator, this]]);
     const usable = Array.isArray(userRules) ? userRules.filter(isUsableUserRule) : [];
     this.indexes = { path: new HeadIndex(), name: new HeadIndex(), drivePath: new HeadIndex(), driveName: new HeadIndex() };
-    for (const rule of [...usable, ...BUILTIN_RULES].map(compile).filter(Boolean)) {
+    const compiled = [...usable, ...BUILTIN_RULES].map((rule, order) => compile(rule, order, this.syntax));
+    for (const rule of compiled.filter(Boolean)) {
       const text = rule.isPath ? 'Path' : 'Name';
       this.indexes[rule.withDrive ? `drive${text}` : text.toLowerCase()].add(rule);
     }
   }
 
+  // The engine with the same rules for paths written with `separator`.
+  withSeparator(separator) {
+    let sibling = this.siblings.get(separator);
+    if (!sibling) {
+      sibling = new RuleEngine(this.userRules, separator);
+      sibling.siblings = this.siblings;
+      this.siblings.set(separator, sibling);
+    }
+    return sibling;
+  }
+
   // The winning rule's state, reason and action for a path, or null.
   evaluate(path) {
-    const normalized = normalize(path);
-    const plain = comparable(normalized);
-    const placeheld = hasDrive(normalized) ? comparable(withDrivePlaceholder(normalized)) : plain;
+    const { separator, pathForeign } = this.syntax;
+    const normalized = normalizeWith(path, separator, pathForeign);
+    const plain = comparable(normalized, separator);
+    const placeheld = hasDrive(normalized) ? comparable(withDrivePlaceholder(normalized), separator) : plain;
     const { indexes } = this;
     let best = indexes.path.best(plain.path, null);
     best = indexes.name.best(plain.name, best);
@@ -192,22 +233,24 @@ export class RuleEngine {
   }
 
   // The verdict for each child of a folder: a function of the child's name
-  // that answers what evaluate gives for the folder's path, "\\" and the
-  // name. What depends on the folder alone is worked out once: path rules
+  // that answers what evaluate gives for the folder's path, the separator and
+  // the name. What depends on the folder alone is worked out once: path rules
   // that hold for every child, and those that name one child exactly.
   childEvaluator(folder) {
-    if (folder === '' || folder.includes('/') || folder.trimStart() !== folder) {
-      return (name) => this.evaluate(`${folder}${SEPARATOR}${name}`);
+    const { separator, pathForeign } = this.syntax;
+    // Texts that normalising would change take the whole way.
+    const changedByNormalizing = (text) => pathForeign !== null && text.includes(pathForeign);
+    if (folder === '' || changedByNormalizing(folder) || folder.trimStart() !== folder) {
+      return (name) => this.evaluate(`${folder}${separator}${name}`);
     }
     const plain = folder.toLowerCase();
-    const held = hasDrive(`${folder}${SEPARATOR}`) ? withDrivePlaceholder(folder).toLowerCase() : plain;
-    const shares = [folderShare(this.indexes.path, plain), folderShare(this.indexes.drivePath, held)];
+    const held = hasDrive(`${folder}${separator}`) ? withDrivePlaceholder(folder).toLowerCase() : plain;
+    const shares = [folderShare(this.indexes.path, plain, separator), folderShare(this.indexes.drivePath, held, separator)];
     const forAll = shares.reduce((best, share) => (share.forAll && beats(share.forAll, best) ? share.forAll : best), null);
     const { name: names, driveName: driveNames } = this.indexes;
     return (name) => {
-      // Names that normalising would change take the whole way.
-      if (name === '' || name.includes(SEPARATOR) || name.includes('/') || name.trimEnd() !== name) {
-        return this.evaluate(`${folder}${SEPARATOR}${name}`);
+      if (name === '' || name.includes(separator) || changedByNormalizing(name) || name.trimEnd() !== name) {
+        return this.evaluate(`${folder}${separator}${name}`);
       }
       const lowered = name.toLowerCase();
       let best = forAll;
@@ -215,7 +258,8 @@ export class RuleEngine {
         const exact = share.byName.get(lowered);
         if (exact && beats(exact, best)) best = exact;
         for (const { rule, nameStart } of share.wildcards) {
-          if (lowered.startsWith(nameStart) && beats(rule, best) && matchLowered(rule.lowered, `${share.folder}${SEPARATOR}${lowered}`)) {
+          const path = `${share.folder}${separator}${lowered}`;
+          if (lowered.startsWith(nameStart) && beats(rule, best) && matchLowered(rule.lowered, path, separator)) {
             best = rule;
           }
         }
@@ -228,12 +272,12 @@ export class RuleEngine {
 
 // The start a child's name must have for the child's path to start with a
 // rule's literal start `head`; null when no child's path can.
-function childNameStart(head, childStart) {
+function childNameStart(head, childStart, separator) {
   if (childStart.startsWith(head)) return '';
   if (!head.startsWith(childStart)) return null;
   const nameStart = head.slice(childStart.length);
   // A start that runs into a deeper folder fits no child's name.
-  return nameStart.includes(SEPARATOR) ? null : nameStart;
+  return nameStart.includes(separator) ? null : nameStart;
 }
 
 // The path rules of an index as they bear on the children of a folder
@@ -241,18 +285,18 @@ function childNameStart(head, childStart) {
 // every child matches, the best plain rule per child name it matches alone,
 // and the wildcard rules whose literal start a child's path can have, each
 // with the start a child's name must have.
-function folderShare(index, folder) {
-  const childStart = `${folder}${SEPARATOR}`;
+function folderShare(index, folder, separator) {
+  const childStart = `${folder}${separator}`;
   const share = { folder, forAll: null, byName: new Map(), wildcards: [] };
   for (const rule of index) {
     if (rule.wildcard) {
-      const nameStart = childNameStart(rule.head, childStart);
+      const nameStart = childNameStart(rule.head, childStart, separator);
       if (nameStart !== null) share.wildcards.push({ rule, nameStart });
-    } else if (childStart.startsWith(`${rule.lowered}${SEPARATOR}`)) {
+    } else if (childStart.startsWith(`${rule.lowered}${separator}`)) {
       if (beats(rule, share.forAll)) share.forAll = rule;
     } else if (rule.lowered.startsWith(childStart)) {
       const name = rule.lowered.slice(childStart.length);
-      if (!name.includes(SEPARATOR) && beats(rule, share.byName.get(name))) share.byName.set(name, rule);
+      if (!name.includes(separator) && beats(rule, share.byName.get(name))) share.byName.set(name, rule);
     }
   }
   return share;

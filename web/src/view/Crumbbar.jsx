@@ -1,10 +1,11 @@
 // The breadcrumb from the scan root to the last expanded folder, and the
 // name filter, which reaches the renderer 250 ms after the last input.
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { tr } from '../i18n/pageI18n.js';
 import { folderId, nodeIdOf } from '../renderer/treeStore.js';
 
 export const FILTER_DELAY_MS = 250;
+const FILTER_MIN_WIDTH = 180;
 
 // The store's nodes from the root down to the last expanded folder (the root
 // alone when that folder is not in the store).
@@ -40,7 +41,28 @@ function Breadcrumb({ renderer, ops }) {
   );
 }
 
+// Widens the field beyond its 180 px when its placeholder needs more room,
+// measured in the field's own font.
+function usePlaceholderWidth(placeholder) {
+  const ref = useRef(null);
+  useLayoutEffect(() => {
+    const field = ref.current;
+    const ctx = field.ownerDocument.createElement('canvas').getContext('2d');
+    if (!ctx) return;
+    const style = getComputedStyle(field);
+    ctx.font = style.font;
+    const frame = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+      .map((side) => parseFloat(style[side]) || 0)
+      .reduce((sum, width) => sum + width, 0);
+    const needed = Math.ceil(ctx.measureText(placeholder).width + frame) + 1;
+    field.style.width = `${Math.max(FILTER_MIN_WIDTH, needed)}px`;
+  }, [placeholder]);
+  return ref;
+}
+
 function Filter({ renderer }) {
+  const placeholder = tr('filter.placeholder');
+  const fieldRef = usePlaceholderWidth(placeholder);
   const timer = useRef(null);
   const target = useRef(renderer);
   target.current = renderer;
@@ -67,8 +89,9 @@ function Filter({ renderer }) {
   };
   return (
     <input
+      ref={fieldRef}
       id="filter"
-      placeholder={tr('filter.placeholder')}
+      placeholder={placeholder}
       spellCheck={false}
       autoComplete="off"
       onInput={onInput}

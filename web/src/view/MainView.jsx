@@ -11,20 +11,23 @@ import { Welcome } from './Welcome.jsx';
 import { attachWindowEvents } from './windowEvents.js';
 
 // Attaches the canvas, window and keyboard handlers once the renderer exists;
-// they read the page's latest props through `live`.
+// they read the page's latest props through `live`. After every render the
+// tooltip follows what now lies under the pointer.
 function useInteraction(page, canvasRef, tooltipRef) {
   const live = useRef(page);
   live.current = page;
+  const pointer = useRef(null);
   const { renderer } = page;
   useEffect(() => {
     if (!renderer) return undefined;
-    const detachers = [
-      attachCanvasPointer(canvasRef.current, tooltipRef.current, live),
-      attachWindowEvents(live),
-      attachKeyboard(live),
-    ];
-    return () => detachers.forEach((detach) => detach());
+    pointer.current = attachCanvasPointer(canvasRef.current, tooltipRef.current, live);
+    const detachers = [pointer.current.detach, attachWindowEvents(live), attachKeyboard(live)];
+    return () => {
+      pointer.current = null;
+      detachers.forEach((detach) => detach());
+    };
   }, [renderer, canvasRef, tooltipRef]);
+  useEffect(() => pointer.current?.refresh());
 }
 
 export function MainView({ record, renderer, canvasRef, ops, ui }) {

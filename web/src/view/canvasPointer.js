@@ -16,9 +16,12 @@ function rootSize(renderer) {
 }
 
 // `live.current` holds the page's current { record, renderer, ops, ui };
-// `tooltip` is the #tooltip element. Returns the function that detaches.
+// `tooltip` is the #tooltip element. Returns { detach, refresh }: `refresh`
+// shows the tooltip again for what now lies under a pointer resting on the
+// canvas (call it after each change of what the page shows).
 export function attachCanvasPointer(canvas, tooltip, live, win = window) {
   let pointer = { x: 0, y: 0 };
+  let pointerInside = false;
   const box = () => canvas.getBoundingClientRect();
   const canvasPoint = (event) => {
     const { left, top } = box();
@@ -35,9 +38,10 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
     state.lastY = event.clientY;
   }
 
-  function hover(event) {
+  // The tooltip's markup for what lies under the pointer, or null; marks it hovered.
+  function hover() {
     const { renderer } = live.current;
-    const { x, y } = canvasPoint(event);
+    const { x, y } = canvasPoint({ clientX: pointer.x, clientY: pointer.y });
     const frame = renderer.bandAt(x, y);
     if (frame) {
       if (frame.id !== renderer.hoverBandId) {
@@ -45,8 +49,7 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
         renderer.hoverId = null;
         renderer.schedule(true);
       }
-      showTooltip(tooltip, frameTipMarkup(frame), pointer, box());
-      return;
+      return frameTipMarkup(frame);
     }
     renderer.hoverBandId = null;
     const tile = renderer.pick(x, y);
@@ -55,8 +58,18 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
       renderer.hoverId = id;
       renderer.schedule(true);
     }
-    if (tile) showTooltip(tooltip, tileTipMarkup(tile.item, rootSize(renderer)), pointer, box());
-    else hideTooltip(tooltip);
+    return tile ? tileTipMarkup(tile.item, rootSize(renderer)) : null;
+  }
+
+  // Hovers at the pointer; the tooltip stays hidden while a context menu is open.
+  function hoverWithTooltip() {
+    const markup = hover();
+    if (markup === null || live.current.ui.contextMenu) hideTooltip(tooltip);
+    else showTooltip(tooltip, markup, pointer, box());
+  }
+
+  function refresh() {
+    if (pointerInside && !live.current.record.dragState && live.current.renderer) hoverWithTooltip();
   }
 
   function select(tile) {
@@ -71,11 +84,15 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
   const canvasHandlers = {
     mousemove(event) {
       pointer = { x: event.clientX, y: event.clientY };
+      pointerInside = true;
       const state = live.current.record.dragState;
       if (state) drag(event, state);
-      else hover(event);
+      else hoverWithTooltip();
     },
     mousedown(event) {
+      // A click reaches the canvas only after a press on it: a suppression
+      // left by a pan released elsewhere ends here.
+      live.current.record.suppressNextClick = false;
       if (event.button !== MAIN_BUTTON) return;
       const { clientX: x, clientY: y } = event;
       live.current.record.dragState = { downX: x, downY: y, lastX: x, lastY: y, active: false };
@@ -87,6 +104,7 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
       live.current.renderer.zoomAt(event.deltaY < 0 ? ZOOM_STEP : 1 / ZOOM_STEP, x, y);
     },
     mouseleave() {
+      pointerInside = false;
       const { renderer } = live.current;
       renderer.hoverId = null;
       renderer.hoverBandId = null;
@@ -115,6 +133,7 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
       const { renderer, ui } = live.current;
       const { x, y } = canvasPoint(event);
       const tile = renderer.pick(x, y);
+      if (tile) hideTooltip(tooltip);
       ui.setContextMenu(tile ? { x, y, tile } : null);
     },
     dblclick(event) {
@@ -132,8 +151,9 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
   // Not passive: the wheel handler prevents scrolling.
   const detachCanvas = listenAll(canvas, canvasHandlers, { passive: false });
   const detachWindow = listenAll(win, { mouseup: onWindowMouseUp });
-  return () => {
+  const detach = () => {
     detachCanvas();
     detachWindow();
   };
+  return { detach, refresh };
 }

@@ -1,9 +1,13 @@
 // The main window's keys: Escape closes the Settings view, else the welcome
-// overlay; Enter opens the selected tile in Explorer.
+// overlay; Enter on the page opens the selected tile in Explorer.
 import { listenAll } from '../listenAll.js';
 
-// Fields whose own Enter key means something else.
-const TEXT_FIELDS = new Set(['addr', 'filter']);
+// Enter opens the selection only from the page itself: with the focus on
+// the body (nothing focused) or on the canvas, never on a control.
+function focusOnPage(doc) {
+  const focused = doc.activeElement;
+  return !focused || focused === doc.body || focused === doc.documentElement || focused.id === 'treemap';
+}
 
 // The Settings view closes on every Escape, also one that the update dialog
 // took for itself; only the drive picker keeps its Escape to itself.
@@ -16,7 +20,7 @@ function onEscape({ record, ui }, doc, taken) {
 }
 
 function onEnter({ renderer, ops }, doc) {
-  if (TEXT_FIELDS.has(doc.activeElement?.id)) return;
+  if (!focusOnPage(doc)) return;
   if (!renderer || renderer.selectedId === null) return;
   const tile = renderer.itemById(renderer.selectedId);
   if (tile) ops.openInExplorer(tile);

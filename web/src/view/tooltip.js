@@ -5,8 +5,7 @@ import { tr, trIfKey } from '../i18n/pageI18n.js';
 import { sizeAndFiles } from './tileTexts.js';
 
 const OFFSET = 14;
-const ROOM_RIGHT = 280;
-const ROOM_BELOW = 100;
+const EDGE_GAP = 4;
 
 const TEXT_ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
 const ATTRIBUTE_ESCAPES = { ...TEXT_ESCAPES, '"': '&quot;' };
@@ -53,12 +52,21 @@ export function tileTipMarkup(item, rootSize) {
   return markup;
 }
 
-// Shows the markup beside the pointer (client coordinates), kept inside the canvas.
+// Where the tooltip starts along one axis: `OFFSET` past the pointer, moved
+// back as far as its size needs to stay `EDGE_GAP` inside the canvas.
+function placed(pointerAt, size, extent) {
+  return Math.max(0, Math.min(pointerAt + OFFSET, extent - size - EDGE_GAP));
+}
+
+// Shows the markup beside the pointer (client coordinates), kept inside the
+// canvas. Measured at the canvas's top left, where its width is not squeezed.
 export function showTooltip(tooltip, markup, pointer, canvasBox) {
   if (tooltip.innerHTML !== markup) tooltip.innerHTML = markup;
-  tooltip.style.left = `${Math.min(pointer.x - canvasBox.left + OFFSET, canvasBox.width - ROOM_RIGHT)}px`;
-  tooltip.style.top = `${Math.min(pointer.y - canvasBox.top + OFFSET, canvasBox.height - ROOM_BELOW)}px`;
+  tooltip.style.left = '0px';
+  tooltip.style.top = '0px';
   tooltip.style.display = 'block';
+  tooltip.style.left = `${placed(pointer.x - canvasBox.left, tooltip.offsetWidth, canvasBox.width)}px`;
+  tooltip.style.top = `${placed(pointer.y - canvasBox.top, tooltip.offsetHeight, canvasBox.height)}px`;
 }
 
 export function hideTooltip(tooltip) {
