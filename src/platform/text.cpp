@@ -1,14 +1,11 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace platform {
-namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Length of the valid UTF-8 sequence at `i`, or 0 when it is invalid.
-std::size_t valid_sequence_length(std::string_view s, std::size_t i) {
+std::size_t valid_utf8_sequence_length(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
   if (lead < 0x80) return 1;
@@ -35,8 +32,7 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i) {
   return length;
 }
 
-// Bytes of the maximal prefix of an invalid sequence at `i` (at least 1).
-std::size_t invalid_run_length(std::string_view s, std::size_t i) {
+std::size_t invalid_utf8_run_length(std::string_view s, std::size_t i) {
   const unsigned char lead = static_cast<unsigned char>(s[i]);
   std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
   std::size_t run = 1;
@@ -52,6 +48,8 @@ std::size_t invalid_run_length(std::string_view s, std::size_t i) {
   }
   return run;
 }
+
+namespace {
 
 void append_utf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
@@ -76,17 +74,7 @@ void append_utf8(std::string& out, std::uint32_t code_point) {
 std::string to_valid_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t length = valid_sequence_length(bytes, i);
-    if (length > 0) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out.append(kReplacement);
-      i += invalid_run_length(bytes, i);
-    }
-  }
+  copy_as_valid_utf8(std::back_inserter(out), bytes);
   return out;
 }
 

@@ -1,10 +1,31 @@
 #pragma once
 // Text encoding helpers; pure, built on every target.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// Length of the valid UTF-8 sequence at `i` of `bytes`, or 0 when it is invalid.
+std::size_t valid_utf8_sequence_length(std::string_view bytes, std::size_t i);
+// Bytes of the maximal prefix of the invalid sequence at `i` (at least 1).
+std::size_t invalid_utf8_run_length(std::string_view bytes, std::size_t i);
+
+// Copies `bytes` to `out` with each maximal invalid sequence replaced by
+// U+FFFD; allocates nothing itself.
+template <typename Out>
+Out copy_as_valid_utf8(Out out, std::string_view bytes) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t length = valid_utf8_sequence_length(bytes, i);
+    const std::string_view piece = length > 0 ? bytes.substr(i, length) : kReplacement;
+    for (const char byte : piece) *out++ = byte;
+    i += length > 0 ? length : invalid_utf8_run_length(bytes, i);
+  }
+  return out;
+}
 
 // Valid UTF-8 copy of `bytes`: each maximal invalid sequence becomes U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);

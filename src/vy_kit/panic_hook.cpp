@@ -30,10 +30,10 @@ void append_panic_line(const PanicFile& file, std::string_view description) {
   format_date(std::back_inserter(path), now, std::chrono::seconds(0));
   path.push_back('\0');
   fmt::memory_buffer line;
-  const std::string_view prefix = "panic: ";
-  format_time_stamp(std::back_inserter(line), now, file.offset);
-  fmt::format_to(std::back_inserter(line), " {} {}: {}{}\n", file_level_text(spdlog::level::err), kTarget, prefix,
-                 description);
+  format_file_line_head(std::back_inserter(line), now, file.offset, spdlog::level::err, kTarget);
+  fmt::format_to(std::back_inserter(line), "panic: ");
+  platform::copy_as_valid_utf8(std::back_inserter(line), description);
+  line.push_back('\n');
   platform::append_to_file(path.data(), std::string_view(line.data(), line.size()));
 }
 

@@ -20,6 +20,7 @@
 
 #include "file_text.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "vy_kit/logging.h"
 
 namespace {
@@ -250,6 +251,27 @@ TEST_F(LoggingProcess, UncaughtExceptionIsLoggedThenThePreviousHandlerRuns) {
   const std::string text = all_files_text(dir());
   EXPECT_THAT(text, HasSubstr("ERROR zov_app::logging: panic: uncaught exception: boom\n"));
   EXPECT_EQ(text.find("panic"), text.rfind("panic")) << "one panic record";
+}
+
+TEST_F(LoggingProcess, EveryFileLineIsUtf8WhateverBytesTheRecordsHold) {
+  EXPECT_EXIT(
+      {
+        std::set_terminate([] { std::_Exit(7); });
+        logging::init(dir(), kStem, kDirective);
+        spdlog::get("zov_app::scan")->info("progress cur={}", "/t/\xFF\xFEname");
+        logging::log_warn("cut \xE4\xB8");
+        logging::forward_record(spdlog::level::info, "zov_app::\xC0", "surrogate \xED\xA0\x80.");
+        wait_for_text(dir(), "surrogate");
+        std::thread([] { throw std::runtime_error("boom \xFF"); }).join();
+      },
+      ExitedWithCode(7), testing::_);
+  const std::string text = all_files_text(dir());
+  EXPECT_EQ(platform::to_valid_utf8(text), text);
+  const std::string fffd = "\uFFFD";
+  EXPECT_THAT(text, HasSubstr(" INFO zov_app::scan: progress cur=/t/" + fffd + fffd + "name\n"));
+  EXPECT_THAT(text, HasSubstr(" WARN zov_app::logging: cut " + fffd + "\n"));
+  EXPECT_THAT(text, HasSubstr(" INFO zov_app::" + fffd + ": surrogate " + fffd + fffd + fffd + ".\n"));
+  EXPECT_THAT(text, HasSubstr("ERROR zov_app::logging: panic: uncaught exception: boom " + fffd + "\n"));
 }
 
 TEST_F(LoggingProcess, AbortIsLoggedAndStillEndsTheProcess) {
