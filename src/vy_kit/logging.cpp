@@ -111,9 +111,14 @@ const Facade* install_facade(const Settings& stored, const std::string& filter) 
   created->offset = stored.clock.offset_at(stored.clock.now());
   created->sink = std::make_shared<QueueSink>(*created->writer, stored.clock.now, created->offset);
   const Facade* installed = created.release();
-  facade.store(installed);
-  for (const std::string_view target : kProgramTargets) register_target(*installed, std::string(target));
+  // The program's loggers exist before a record can find the facade, so a
+  // record racing `init` never registers one of their names first.
+  {
+    std::lock_guard lock(logger_creation);
+    for (const std::string_view target : kProgramTargets) register_target(*installed, std::string(target));
+  }
   spdlog::set_default_logger(spdlog::get(std::string(kProgramTargets[0])));
+  facade.store(installed);
   return installed;
 }
 
