@@ -1,11 +1,10 @@
 #include "rules/rule_engine.h"
 
 #include <algorithm>
-#include <fstream>
 
-#include "platform/executable_path.h"
 #include "rules/builtin_rules.h"
 #include "rules/normalize.h"
+#include "rules/rules_file.h"
 #include "rules/unicode_lower.h"
 #include "rules/user_rules_reader.h"
 #include "rules/wildcard.h"
@@ -221,20 +220,13 @@ void RuleEngine::build_index() {
 }
 
 RuleEngine RuleEngine::from_exe_dir() {
-  const auto executable = platform::executable_path();
-  if (!executable || !executable->has_parent_path()) return RuleEngine();
-  return from_file(executable->parent_path() / "rules.json");
+  const auto file = rules_file_beside_program();
+  return file ? from_file(*file) : RuleEngine();
 }
 
 RuleEngine RuleEngine::from_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return RuleEngine();
-  // Unformatted reads turn a read error (such as a folder) into the bad state.
-  std::string text;
-  char buffer[8192];
-  while (in.read(buffer, sizeof buffer), in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return RuleEngine();
-  auto user_rules = parse_user_rules(text);
+  const auto text = read_rules_text(file);
+  auto user_rules = text ? parse_user_rules(*text) : std::nullopt;
   return user_rules ? RuleEngine(std::move(*user_rules)) : RuleEngine();
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/rules_file.h"
+
 namespace rules {
 namespace {
 
@@ -215,9 +217,7 @@ class UserRulesSax {
 }  // namespace
 
 std::optional<std::vector<Rule>> parse_user_rules(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  // The JSON reader would skip a byte-order mark; the file format refuses it.
-  if (text.starts_with(kByteOrderMark)) return std::nullopt;
+  if (!is_rules_text(text)) return std::nullopt;
   UserRulesSax sax;
   if (!Json::sax_parse(text, &sax)) return std::nullopt;
   return std::move(sax.rules);

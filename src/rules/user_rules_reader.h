@@ -10,7 +10,7 @@
 namespace rules {
 
 // The rules of a rules file's text in file order, or nothing when the text
-// is rejected (not one JSON array of valid elements, a byte-order mark,
+// is rejected (not rules text, not one JSON array of valid elements,
 // anything but white space after the array, ...).
 std::optional<std::vector<Rule>> parse_user_rules(std::string_view text);
 

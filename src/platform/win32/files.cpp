@@ -35,4 +35,30 @@ bool append_to_file(const char* path, std::string_view bytes) {
   return written;
 }
 
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> bytes;
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
+      static_cast<unsigned long long>(size.QuadPart) <= max_bytes) {
+    bytes.emplace();
+    // One byte beyond the limit tells a file that grew since.
+    char buffer[1 << 14];
+    for (;;) {
+      DWORD count = 0;
+      if (!ReadFile(handle, buffer, sizeof buffer, &count, nullptr) || bytes->size() + count > max_bytes) {
+        bytes.reset();
+        break;
+      }
+      if (count == 0) break;
+      bytes->append(buffer, count);
+    }
+  }
+  CloseHandle(handle);
+  return bytes;
+}
+
 }  // namespace platform

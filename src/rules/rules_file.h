@@ -1,0 +1,34 @@
+#pragma once
+// The user rules file, read the same strict way by both programs: the desktop
+// hands its array to the page, the console program checks every rule.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rules {
+
+// A larger rules file is refused like a malformed one.
+inline constexpr std::size_t kRulesFileMaxBytes = 1 << 20;
+
+// "rules.json" in the folder of the running program; none without one.
+std::optional<std::filesystem::path> rules_file_beside_program();
+
+// True when `text` may be a rules file's text: valid UTF-8 without a
+// byte-order mark or a NUL byte (the JSON reader would skip the one and
+// stop at the other).
+bool is_rules_text(std::string_view text);
+
+// The text of the rules file `file`: a regular file (links followed) of at
+// most kRulesFileMaxBytes whose content `is_rules_text`; none otherwise.
+std::optional<std::string> read_rules_text(const std::filesystem::path& file);
+
+// The one JSON array the rules file `file` holds, with nothing but white
+// space after it, its elements unchecked and in file order; none otherwise.
+std::optional<nlohmann::ordered_json> read_rules_array(const std::filesystem::path& file);
+
+}  // namespace rules
