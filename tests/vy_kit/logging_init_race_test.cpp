@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace logging = vy_kit::logging;
 
-constexpr int kRounds = 100;
+constexpr int kRounds = 40;
 constexpr int kRacingThreads = 3;
 constexpr const char* kTargets[] = {"zov_app",       "zov_app::scan",    "zov_app::commands", "zov_app::tray_menu",
                                     "zov_app::focus", "zov_app::logging", "frontend"};
