@@ -14,6 +14,8 @@ struct RunResult {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
+// Standard output could not take the report.
+inline constexpr int kExitOutput = 1;
 
 // `arguments` without the program name, as native bytes.
 RunResult run(const std::vector<std::string>& arguments);

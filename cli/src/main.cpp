@@ -8,10 +8,22 @@
 
 namespace {
 
+// A report that cannot be written ends with a message and kExitOutput; one
+// whose reader has gone (a closed pipe) ends quietly, as standard tools do.
 int finish(const zov_cli::RunResult& result) {
   if (!result.err.empty()) platform::write_standard_error(result.err);
-  if (!result.out.empty()) platform::write_standard_output(result.out);
-  return result.exit_code;
+  if (result.out.empty()) return result.exit_code;
+  const platform::OutputStatus written = platform::write_standard_output(result.out);
+  switch (written.kind) {
+    case platform::OutputStatus::Kind::written:
+      return result.exit_code;
+    case platform::OutputStatus::Kind::reader_gone:
+      return zov_cli::kExitOutput;
+    case platform::OutputStatus::Kind::failed:
+      platform::write_standard_error("写入标准输出失败: " + written.error + "\n");
+      return zov_cli::kExitOutput;
+  }
+  return zov_cli::kExitOutput;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void smoke_done(const shell::Json& stats) {
   const std::string text = smoke_result_text(stats);
   log_info("{}", text);
   // The desktop program may have no console: a failed write changes nothing.
-  [[maybe_unused]] const bool written = platform::write_standard_output(text + "\n");
+  [[maybe_unused]] const platform::OutputStatus written = platform::write_standard_output(text + "\n");
   std::_Exit(0);
 }
 

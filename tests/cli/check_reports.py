@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs zov-cli on a small fixture tree and compares its reports, messages
-and exit codes with the expected ones in expected/. The Linux and the
-Windows build (under wine) are held to the same files: paths are shown from
-the fixture root on, with "/" as separator, and times as 0.
+and exit codes with the expected ones in expected/; then checks how it ends
+when its report cannot be written. The Linux and the Windows build (under
+wine) are held to the same files: paths are shown from the fixture root on,
+with "/" as separator, and times as 0.
 
 Usage: check_reports.py --program PATH [--wine WINE] [--update]
 """
@@ -11,6 +12,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -118,6 +120,39 @@ def cases(runner):
     ]
 
 
+def output_failures(runner):
+    """(name, problem or None) for a report that cannot be written: a full
+    device gets a message and exit code 1; a pipe whose reader has gone ends
+    quietly, killed by SIGPIPE or, with SIGPIPE ignored, with exit code 1."""
+    command = ([runner.wine] if runner.wine else []) + [runner.program, runner.arg()]
+
+    def run_into(stdout, ignore_sigpipe=False):
+        preexec = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore_sigpipe else None
+        done = subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE, timeout=120, cwd=runner.work,
+                              preexec_fn=preexec)
+        return done.returncode, done.stderr.decode("utf-8")
+
+    def closed_pipe(ignore_sigpipe):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            return run_into(writer, ignore_sigpipe)
+        finally:
+            os.close(writer)
+
+    results = []
+    with open("/dev/full", "wb") as full:
+        code, err = run_into(full)
+    ok = code == 1 and re.fullmatch(r"写入标准输出失败: .+\n", err)
+    results.append(("output_device_full", None if ok else f"exit code {code}, standard error {err!r}"))
+    for name, ignore, codes in (("output_pipe_closed", False, (-signal.SIGPIPE, 1)),
+                                ("output_pipe_closed_sigpipe_ignored", True, (1,))):
+        code, err = closed_pipe(ignore)
+        ok = code in codes and err == ""
+        results.append((name, None if ok else f"exit code {code}, standard error {err!r}"))
+    return results
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -148,6 +183,11 @@ def main():
             for problem in problems:
                 print("  " + problem)
             failures += bool(problems)
+        for name, problem in output_failures(runner):
+            print(f"{name}: {'FAILED' if problem else 'ok'}")
+            if problem:
+                print("  " + problem)
+            failures += bool(problem)
     return 1 if failures else 0
 
 
