@@ -91,6 +91,44 @@ TEST(TextReport, RanksLargestFirstAndPrintsLongValuesWhole) {
   EXPECT_NE(text.find("  1. 16777216.0 TB 100.0%  huge\n  2.     4.9 KB   0.0%  small\n"), std::string::npos) << text;
 }
 
+TEST(TextReport, ShowsControlCharactersEscapedWhereverANameOrPathAppears) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a\nb", "a\\nb"},
+      {"t\tr\r", "t\\tr\\r"},
+      {"\x1B[2J\x1B]0;x\x07", "\\u001b[2J\\u001b]0;x\\u0007"},
+      {std::string("n\0\x01", 3), "n\\u0000\\u0001"},
+      {"del\x7F", "del\\u007f"},
+      {"csi\xC2\x9B" "31m\xC2\x80", "csi\\u009b31m\\u0080"},
+      {"nb\xC2\xA0sp \xC3\xBC 中 \\ x", "nb\xC2\xA0sp \xC3\xBC 中 \\ x"},
+  };
+  for (const auto& c : cases) {
+    const Mark mark{rules::State::green, c.name, "user", "r", "a"};
+    const Node child{c.name, "D:\\" + c.name, 1, 0, 0, mark, {}};
+    Report report;
+    report.path = "D:\\" + c.name;
+    report.total_bytes = 1;
+    report.tree = Node{"", report.path, 1, 1, 1, std::nullopt, {child}};
+    report.greens = {child};
+    const std::string text = zov_cli::text_report(report, 20);
+    const std::string shown_path = "D:\\" + c.shown;
+    EXPECT_EQ(text, "Vorntide CLI v0.9.11 — " + shown_path + "\n"
+                    "总计 1 B ｜ 0 个文件 ｜ 0 个目录 ｜ 0 项拒绝访问 ｜ 扫描 0ms\n"
+                    "\n"
+                    "一级占用(前 20):\n"
+                    "  1.        1 B 100.0%  " + c.shown + "  [绿 " + c.shown + "]\n"
+                    "\n"
+                    "建议清理(绿标,前 20):\n"
+                    "  1.        1 B  " + shown_path + "\n"
+                    "(共 1 项,完整清单用 --json)\n"
+                    "\n"
+                    "只看不删:删除请自行在资源管理器操作。规则语义与出处见 SKILL.md。\n")
+        << c.shown;
+  }
+}
+
 TEST(JsonReport, WritesThePrettyLayoutInFieldOrder) {
   Report report = sample();
   report.tree.children.resize(3);
