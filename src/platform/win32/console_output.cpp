@@ -17,7 +17,9 @@ const OutputStatus kNothingWritten{OutputStatus::Kind::failed, "nothing was writ
 // The status of the write that just failed.
 OutputStatus failure() {
   const DWORD code = GetLastError();
-  if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) return {OutputStatus::Kind::reader_gone, {}};
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED) {
+    return {OutputStatus::Kind::reader_gone, {}};
+  }
   return {OutputStatus::Kind::failed, system_error_text(code)};
 }
 
