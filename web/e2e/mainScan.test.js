@@ -17,7 +17,7 @@ import {
 const openMain = useMainPage();
 const ROOT = recording.root;
 const [rootDrive] = recording.drives;
-const usedBytes = rootDrive.total - rootDrive.free;
+const usedBytes = rootDrive.used;
 
 function fill(text, params) {
   return text.replace(/\{(\w+)\}/g, (_, name) => params[name]);
