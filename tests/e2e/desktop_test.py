@@ -221,13 +221,13 @@ SCENARIOS = {
 }
 
 
-def main():
+def main(scenarios=SCENARIOS):
     program, slow_listing, out_dir, name = sys.argv[1:5]
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="vorntide-e2e-") as work:
         session = Session(program, slow_listing, work)
         try:
-            SCENARIOS[name](session, work, out_dir)
+            scenarios[name](session, work, out_dir)
         except Failure as failure:
             print(f"FAILED {name}: {failure}\n--- log ---\n{session.log_text()[-4000:]}")
             return 1

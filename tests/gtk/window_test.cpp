@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -111,6 +112,66 @@ TEST(GtkWindow, TrayMenuOperationsRoundTripFromAnotherThread) {
     EXPECT_TRUE(eventually([&] { return app->get_window("tray-menu") == nullptr; }));
     EXPECT_FALSE(window->show().ok()) << "a destroyed window refuses operations";
     EXPECT_FALSE(window->outer_size().ok());
+  });
+
+  ASSERT_EQ(shell.run().value(), 0);
+}
+
+struct ScreenBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenBox&) const = default;
+};
+
+// Where the X server shows a window, as a window manager would see it.
+ScreenBox on_screen(shell::NativeWindowHandle window) {
+  const std::string command = "xdotool getwindowgeometry --shell " + std::to_string(window);
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return {};
+  ScreenBox box;
+  char line[128];
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    std::sscanf(line, "X=%d", &box.x);
+    std::sscanf(line, "Y=%d", &box.y);
+    std::sscanf(line, "WIDTH=%d", &box.width);
+    std::sscanf(line, "HEIGHT=%d", &box.height);
+  }
+  pclose(out);
+  return box;
+}
+
+// A move or resize takes effect later; the window reports it from the request
+// on, hidden or shown, and a window that is not resizable shrinks as well.
+TEST(GtkWindow, FixedSizeWindowReportsAndTakesEveryAskedSizeAndPosition) {
+  TestShell shell({});
+  check_after_setup(shell, [](const shell::AppHandle& app) {
+    const shell::WindowHandle window = app->build_window(tray_menu_window()).value();
+    const auto asks = [&window](shell::PhysicalPosition position, shell::LogicalSize size) {
+      EXPECT_TRUE(window->set_position(position).ok());
+      EXPECT_TRUE(window->set_size(size).ok());
+      EXPECT_EQ(window->outer_position().value(), position);
+      EXPECT_EQ(window->outer_size().value(), (shell::PhysicalSize{static_cast<std::uint32_t>(size.width),
+                                                                   static_cast<std::uint32_t>(size.height)}));
+    };
+    const auto shown_at = [&window](ScreenBox box) {
+      EXPECT_TRUE(eventually([&] { return on_screen(window->native_handle().value()) == box; }))
+          << "shown at " << on_screen(window->native_handle().value()).y << " height "
+          << on_screen(window->native_handle().value()).height;
+    };
+
+    asks({300, 400}, {210, 101});
+    EXPECT_TRUE(window->show().ok());
+    shown_at({300, 400, 210, 101});
+    asks({320, 420}, {210, 90});
+    shown_at({320, 420, 210, 90});
+    EXPECT_TRUE(window->hide().ok());
+    asks({500, 600}, {230, 120});
+    EXPECT_TRUE(window->show().ok());
+    shown_at({500, 600, 230, 120});
+    EXPECT_EQ(window->outer_position().value(), (shell::PhysicalPosition{500, 600}));
+    EXPECT_EQ(window->outer_size().value(), (shell::PhysicalSize{230, 120}));
   });
 
   ASSERT_EQ(shell.run().value(), 0);

@@ -42,7 +42,7 @@ describe('startTrayPage', () => {
   let frame;
 
   // Each test loads the page into a fresh frame, as the webview loads it once per window.
-  function loadFrame(stored = {}) {
+  function loadFrame(stored = {}, prepare = () => {}) {
     frame = document.createElement('iframe');
     document.body.append(frame);
     win = frame.contentWindow;
@@ -58,6 +58,7 @@ describe('startTrayPage', () => {
         observed.push({ element, fire: () => this.callback([]) });
       }
     };
+    prepare(win);
     startTrayPage(win);
   }
 
@@ -92,12 +93,15 @@ describe('startTrayPage', () => {
     expect(observed.map(({ element }) => element)).toEqual([root()]);
   });
 
-  it('fits on every observation and every fit call with width 210 and the rounded-up height plus 2', () => {
-    loadFrame();
-    vi.spyOn(root(), 'scrollHeight', 'get').mockReturnValue(99);
+  it('fits at load, on every observation and on every fit call with width 210 and the rounded-up height plus 2', () => {
+    loadFrame({}, (frameWindow) => {
+      vi.spyOn(frameWindow.HTMLElement.prototype, 'scrollHeight', 'get').mockReturnValue(98.4);
+    });
+    expect(resizeCalls()).toEqual([['resize_tray_menu', { width: 210, height: 101 }]]);
     observed[0].fire();
     win.__zqTrayFit();
     expect(resizeCalls()).toEqual([
+      ['resize_tray_menu', { width: 210, height: 101 }],
       ['resize_tray_menu', { width: 210, height: 101 }],
       ['resize_tray_menu', { width: 210, height: 101 }],
     ]);

@@ -99,7 +99,7 @@ std::optional<NativeWindowHandle> WebWindow::native_handle() {
 
 Result<PhysicalSize> WebWindow::outer_size() {
   return on_loop<PhysicalSize>([](WebWindow& self) -> Result<PhysicalSize> {
-    const GdkRectangle frame = outer_frame(self.window_);
+    const GdkRectangle frame = self.asked_.over(outer_frame(self.window_));
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(self.window_));
     return PhysicalSize{static_cast<std::uint32_t>(std::max(0, frame.width * scale)),
                         static_cast<std::uint32_t>(std::max(0, frame.height * scale))};
@@ -108,7 +108,7 @@ Result<PhysicalSize> WebWindow::outer_size() {
 
 Result<PhysicalPosition> WebWindow::outer_position() {
   return on_loop<PhysicalPosition>([](WebWindow& self) -> Result<PhysicalPosition> {
-    const GdkRectangle frame = outer_frame(self.window_);
+    const GdkRectangle frame = self.asked_.over(outer_frame(self.window_));
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(self.window_));
     return PhysicalPosition{frame.x * scale, frame.y * scale};
   });
@@ -132,15 +132,22 @@ Status WebWindow::set_size(LogicalSize size) {
   return act([size](WebWindow& self) {
     const int width = static_cast<int>(std::lround(size.width));
     const int height = static_cast<int>(std::lround(size.height));
-    if (!gtk_window_get_resizable(self.window_)) gtk_widget_set_size_request(GTK_WIDGET(self.view_), width, height);
+    if (self.fixed_size_) self.fix_size(width, height);
     gtk_window_resize(self.window_, width, height);
+    self.asked_.ask_size(width, height);
   });
 }
 
 Status WebWindow::set_position(PhysicalPosition position) {
   return act([position](WebWindow& self) {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(self.window_));
-    gtk_window_move(self.window_, position.x / scale, position.y / scale);
+    const int x = position.x / scale;
+    const int y = position.y / scale;
+    gtk_window_move(self.window_, x, y);
+    // GTK applies a move of a hidden window only at its first show.
+    GdkWindow* hidden = gtk_widget_get_window(GTK_WIDGET(self.window_));
+    if (hidden != nullptr && !gtk_widget_get_mapped(GTK_WIDGET(self.window_))) gdk_window_move(hidden, x, y);
+    self.asked_.ask_position(x, y);
   });
 }
 
@@ -157,6 +164,17 @@ void WebWindow::run_script(std::string_view script) {
 void WebWindow::keep_above(bool on_top) {
   gtk_window_set_keep_above(window_, on_top);
   always_on_top_ = on_top;
+}
+
+// GTK keeps a window that is not resizable at least at its natural size, which
+// the page's content holds at the window's current size; fixed hints do not.
+void WebWindow::fix_size(int width, int height) {
+  fixed_size_ = true;
+  GdkGeometry hints{};
+  hints.min_width = hints.max_width = width;
+  hints.min_height = hints.max_height = height;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
 void WebWindow::minimize() { gtk_window_iconify(window_); }
@@ -181,6 +199,7 @@ void WebWindow::request_close() {
 WebWindow::GeometryChange WebWindow::note_geometry(const GdkRectangle& geometry) {
   const GeometryChange change{!geometry_ || geometry_->width != geometry.width || geometry_->height != geometry.height,
                               !geometry_ || geometry_->x != geometry.x || geometry_->y != geometry.y};
+  asked_.answer(geometry_, geometry);
   geometry_ = geometry;
   return change;
 }

@@ -13,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/app.h"
+#include "shell/gtk/asked_geometry.h"
 #include "shell/window.h"
 
 namespace shell::gtk {
@@ -60,6 +61,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
 
   // Loop thread.
   void keep_above(bool on_top);
+  // Keeps the window at `width` x `height` logical pixels: the user cannot
+  // resize it, and set_size changes it to any size, smaller ones included.
+  void fix_size(int width, int height);
   // Loop thread: what only the window's own page asks for.
   void minimize();
   void toggle_maximize();
@@ -69,8 +73,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   void request_close();
   void start_dragging();
   void note_button_press(const ButtonPress& press) { last_press_ = press; }
-  // Remembers the window's latest geometry (logical pixels); whether its size
-  // and whether its position changed.
+  // Remembers the window's latest geometry (logical pixels), which answers
+  // the size and position asked of it; whether its size and whether its
+  // position changed.
   struct GeometryChange {
     bool resized;
     bool moved;
@@ -97,6 +102,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   bool always_on_top_ = false;
   ButtonPress last_press_;
   std::optional<GdkRectangle> geometry_;
+  AskedGeometry asked_;
+  bool fixed_size_ = false;
 };
 
 }  // namespace shell::gtk

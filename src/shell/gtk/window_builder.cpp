@@ -32,15 +32,14 @@ void make_transparent(GtkWidget* window, WebKitWebView* view) {
   webkit_web_view_set_background_color(view, &clear);
 }
 
-void apply_size(GtkWindow* window, WebKitWebView* view, const WindowConfig& config) {
+void apply_size(WebWindow& web_window, const WindowConfig& config) {
   const int width = pixels(config.inner_size.width);
   const int height = pixels(config.inner_size.height);
-  gtk_window_set_default_size(window, width, height);
-  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_default_size(web_window.gtk_window(), width, height);
   if (!config.resizable) {
-    gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
+    web_window.fix_size(width, height);
   } else if (config.min_inner_size) {
-    gtk_widget_set_size_request(GTK_WIDGET(view), pixels(config.min_inner_size->width),
+    gtk_widget_set_size_request(GTK_WIDGET(web_window.web_view()), pixels(config.min_inner_size->width),
                                 pixels(config.min_inner_size->height));
   }
 }
@@ -48,7 +47,7 @@ void apply_size(GtkWindow* window, WebKitWebView* view, const WindowConfig& conf
 void apply_settings(GtkApp& app, WebWindow& web_window, const WindowConfig& config) {
   GtkWindow* window = web_window.gtk_window();
   gtk_window_set_title(window, config.title.c_str());
-  apply_size(window, web_window.web_view(), config);
+  apply_size(web_window, config);
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(window, config.decorations);
   gtk_window_set_deletable(window, config.closable);

@@ -80,6 +80,9 @@ export function startTrayPage(win = window) {
     createRoot(root).render(<TrayMenu items={trayItems(lang)} lang={lang} onAction={sendAction} />);
   });
   win.__zqTrayFit = () => trayFit(win);
+  // A hidden webview delivers no size observation until it is shown, so the
+  // window takes the menu's size now, before its first show.
+  trayFit(win);
   new win.ResizeObserver(() => trayFit(win)).observe(root);
   win.addEventListener('blur', () => closeTrayMenu(win));
   win.addEventListener('keydown', (event) => {

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the program's windows on a desktop with a window
+manager (openbox) and a tray (trayer) under an X server (xvfb-run).
+
+usage: window_test.py PROGRAM SLOW_LISTING_LIBRARY OUT_DIR SCENARIO
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_test  # noqa: E402
+import xwindows  # noqa: E402
+from desktop_test import TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
+
+SCREEN = (1280, 1024)
+TRAY_HEIGHT = 32
+# What the tray page asks for its window, in pixels.
+MENU_SIZE = (210, 101)
+SHOWS = 10
+
+
+class Desktop:
+    """A window manager and a tray on the display, ended with the scenario."""
+
+    def __init__(self, edge="bottom"):
+        self.processes = [subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+        check(xwindows.wait_for(window_manager_runs, 30), "the window manager did not start")
+        self.processes.append(subprocess.Popen(
+            ["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width", "64",
+             "--heighttype", "pixel", "--height", str(TRAY_HEIGHT), "--SetDockType", "true"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(10)
+
+
+def window_manager_runs():
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
+def menu_placement(cursor, menu):
+    """Where the menu's top-left corner belongs for a click at `cursor`: beside
+    the cursor, left of the screen's right edge by 4 and above the cursor by 8
+    when it would reach into the 48 pixels kept clear at the screen's bottom."""
+    (cx, cy), (width, height) = cursor, menu
+    x = SCREEN[0] - width - 4 if SCREEN[0] < cx + width else cx
+    y = cy - height - 8 if SCREEN[1] - 48 < cy + height else cy
+    return x, y
+
+
+def started(session):
+    """The program started on the desktop, its pages loaded and its icon docked."""
+    program = session.start()
+    main = main_window()
+    icon = tray_icon_position()
+    check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 60),
+          "the pages did not load")
+    return program, main, icon
+
+
+def show_menu(cursor):
+    click(*cursor, 3)
+    menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
+    check(menus, "a right click did not show the tray menu")
+    return menus[0]
+
+
+def hide_menu(menu, main):
+    # Focus elsewhere closes the menu once (Escape would close it twice).
+    subprocess.run(["xdotool", "windowactivate", str(main)], check=True)
+    check(xwindows.wait_for(lambda: not xwindows.is_viewable(menu), 10), "the menu stayed open")
+
+
+def scenario_tray_menu_place(session, edge, out_dir):
+    desktop = Desktop(edge)
+    try:
+        _, main, icon = started(session)
+        expected = menu_placement(icon, MENU_SIZE) + MENU_SIZE
+        places = []
+        for _ in range(SHOWS):
+            menu = show_menu(icon)
+            # The page sizes its window after the show; a settled menu sits at its place.
+            xwindows.wait_for(lambda: xwindows.geometry(menu) == expected, 10)
+            places.append(xwindows.geometry(menu))
+            if len(places) < SHOWS:
+                hide_menu(menu, main)
+        xwindows.save_screenshot(os.path.join(out_dir, f"tray-menu-{edge}-after-{SHOWS}-shows.png"))
+        check(places == [expected] * SHOWS,
+              f"click at {icon}: menu (x, y, width, height) per show {places}, expected {expected} each time")
+        x, y, width, height = expected
+        check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1], "menu off the screen")
+        print(f"tray at the {edge}: click at {icon}, menu at {expected[:2]} size {expected[2:]} all {SHOWS} times")
+    finally:
+        desktop.close()
+
+
+SCENARIOS = {
+    "tray_menu_bottom": lambda session, work, out_dir: scenario_tray_menu_place(session, "bottom", out_dir),
+    "tray_menu_top": lambda session, work, out_dir: scenario_tray_menu_place(session, "top", out_dir),
+}
+
+
+if __name__ == "__main__":
+    sys.exit(desktop_test.main(SCENARIOS))
