@@ -3,10 +3,13 @@
 // file decides which process is the first; that process listens on a Unix
 // socket beside it, and later processes hand it one message and end.
 //
-// Both files live in $XDG_RUNTIME_DIR/<identifier>, or, when that variable
-// is unset or names no private folder of the user, in /tmp/<identifier>-<uid>.
-// The folder is created with mode 0700 and refused when it is not the user's
-// own or is open to others. POSIX builds only.
+// The lock lives in $XDG_RUNTIME_DIR/<identifier>, or, when that variable is
+// unset or names no private folder of the user, in the user's cache folder
+// ($XDG_CACHE_HOME or ~/.cache)/<identifier>. That folder is created with
+// mode 0700 and refused when it is not the user's own or is open to others.
+// The socket sits beside the lock, or, when that path is too long for a
+// socket, in a new private folder in /tmp with an unforeseeable name; the
+// lock file records where. POSIX builds only.
 
 #include <cstddef>
 #include <filesystem>
@@ -24,8 +27,9 @@ inline constexpr std::size_t kMaxInstanceMessageBytes = 256 * 1024;
 // listener's own thread.
 using InstanceMessageHandler = std::function<void(std::string message)>;
 
-// Held by the first process. Accepts connections on a thread of its own;
-// peers of another user, oversize and incomplete messages are ignored.
+// Held by the first process. Serves connections on a thread of its own, all
+// at once, each for up to 2 s; peers of another user, oversize and
+// incomplete messages are ignored.
 // Destroying it stops the thread, removes the socket file and releases the
 // lock (do that before starting the program again, so the new process
 // becomes the first one instead of handing over to this one).

@@ -85,8 +85,14 @@ class SingleInstanceTest : public testing::Test {
   SingleInstanceTest() {
     fs::permissions(runtime_.root(), fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    ::setenv("HOME", home_.path().c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
   }
-  ~SingleInstanceTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+  ~SingleInstanceTest() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (saved_home_) ::setenv("HOME", saved_home_->c_str(), 1);
+  }
 
   SingleInstanceClaim claim(const std::vector<std::string>& args, const std::string& cwd,
                             shell::services::SecondLaunchCallback callback = nullptr) const {
@@ -98,9 +104,51 @@ class SingleInstanceTest : public testing::Test {
   fs::path folder() const { return runtime_.root() / identifier_; }
 
   test_support::TempTree runtime_;
+  test_support::TempTree home_;
+  std::optional<std::string> saved_home_;
   std::string identifier_ = unique_identifier();
   Launches launches_;
 };
+
+// A connection that sends nothing, as a stuck or hostile peer of the same user holds it.
+int idle_connection(const fs::path& socket_path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+TEST_F(SingleInstanceTest, IdlePeersHoldUpNoLaunch) {
+  const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+  ASSERT_FALSE(first.handed_over());
+  std::vector<int> idle;
+  for (int i = 0; i < 18; ++i) idle.push_back(idle_connection(folder() / "instance.sock"));
+  EXPECT_TRUE(claim({"--while-idle"}, "/").handed_over());
+  const std::vector<Launch> got = launches_.wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_THAT(got[0].args, ElementsAre("--while-idle"));
+  for (const int fd : idle) ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, ARuntimeFolderTooLongForASocketStillServes) {
+  const fs::path deep = runtime_.root() / std::string(120, 'r');
+  fs::create_directory(deep);
+  fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  {
+    const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+    ASSERT_FALSE(first.handed_over());
+    EXPECT_TRUE(fs::exists(deep / identifier_ / "instance.lock"));
+    EXPECT_TRUE(claim({"--deep"}, "/").handed_over());
+    EXPECT_THAT(launches_.wait_for(1), testing::SizeIs(1));
+  }
+  for (const auto& entry : fs::directory_iterator("/tmp")) {
+    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(::testing::StartsWith(identifier_)))
+        << "the socket's folder stays after the listener ended";
+  }
+}
 
 TEST_F(SingleInstanceTest, SecondLaunchHandsItsArgumentsAndFolderToTheFirst) {
   const SingleInstanceClaim first = claim({"--first"}, "/", launches_.callback());
@@ -179,15 +227,17 @@ TEST_F(SingleInstanceTest, IdentifierNamingAnotherFolderIsRefused) {
   }
 }
 
-// Without a private runtime folder the claim uses /tmp/<identifier>-<uid>.
+// Without a private runtime folder the claim uses the user's cache folder.
 class FallbackFolderTest : public SingleInstanceTest {
  protected:
   ~FallbackFolderTest() override {
     std::error_code ignored;
-    fs::remove_all(fallback_, ignored);
+    fs::remove_all(in_tmp_, ignored);
   }
 
-  fs::path fallback_ = fs::path("/tmp") / (identifier_ + "-" + std::to_string(::geteuid()));
+  fs::path fallback_ = home_.root() / ".cache" / identifier_;
+  // Where the folder used to be, open to anyone to take first.
+  fs::path in_tmp_ = fs::path("/tmp") / (identifier_ + "-" + std::to_string(::geteuid()));
 };
 
 TEST_F(FallbackFolderTest, UsedWhenTheRuntimeFolderIsUnsetOrNotPrivate) {
@@ -204,12 +254,13 @@ TEST_F(FallbackFolderTest, UsedWhenTheRuntimeFolderIsUnsetOrNotPrivate) {
     EXPECT_TRUE(fs::exists(fallback_ / "instance.sock")) << unset;
     EXPECT_EQ(fs::status(fallback_).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(folder()));
+    EXPECT_TRUE(claim({}, "/").handed_over()) << unset;
   }
 }
 
 TEST_F(FallbackFolderTest, FolderOpenToOthersIsRefused) {
   ::unsetenv("XDG_RUNTIME_DIR");
-  fs::create_directory(fallback_);
+  fs::create_directories(fallback_);
   fs::permissions(fallback_, fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
   const auto result = claim_single_instance(identifier_, {}, "/", nullptr);
   ASSERT_FALSE(result.ok());
@@ -218,10 +269,32 @@ TEST_F(FallbackFolderTest, FolderOpenToOthersIsRefused) {
 
 TEST_F(FallbackFolderTest, SymbolicLinkInPlaceOfTheFolderIsRefused) {
   ::unsetenv("XDG_RUNTIME_DIR");
+  fs::create_directories(fallback_.parent_path());
   fs::create_directory_symlink(runtime_.root(), fallback_);
   const auto result = claim_single_instance(identifier_, {}, "/", nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_THAT(result.error(), HasSubstr("is not a folder"));
+}
+
+// Another user who makes the old fixed place in /tmp first, as a folder or
+// as a link, changes nothing.
+TEST_F(FallbackFolderTest, AnotherUsersEntryInTmpDoesNotStopTheProgram) {
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const std::vector<std::vector<std::string>> takes = {{"mkdir", "-m", "0777", in_tmp_.string()},
+                                                       {"ln", "-s", "/", in_tmp_.string()}};
+  for (const auto& take : takes) {
+    std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+    for (const std::string& word : take) command += " '" + word + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(fs::exists(fs::symlink_status(in_tmp_))) << command;
+    {
+      const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+      ASSERT_FALSE(first.handed_over()) << command;
+      EXPECT_TRUE(claim({}, "/").handed_over()) << command;
+    }
+    std::error_code ignored;
+    fs::remove_all(in_tmp_, ignored);
+  }
 }
 
 }  // namespace
