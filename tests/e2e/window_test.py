@@ -99,7 +99,54 @@ def scenario_tray_menu_place(session, edge, out_dir):
         desktop.close()
 
 
+MIN_SIZE = (720, 500)
+
+
+def drag(start, end, settled):
+    """Presses the left button at `start` and moves it to `end` until
+    `settled()` holds; the window manager takes the pointer some time after
+    the press, so every poll moves the pointer again."""
+    subprocess.run(["xdotool", "mousemove", *map(str, start), "mousedown", "1"], check=True)
+
+    def moved():
+        subprocess.run(["xdotool", "mousemove", str(end[0] - 1), str(end[1]), "mousemove", *map(str, end)],
+                       check=True)
+        return settled()
+
+    try:
+        xwindows.wait_for(moved, 20)
+    finally:
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def scenario_main_window_resize(session, work, out_dir):
+    desktop = Desktop()
+    try:
+        _, main, _ = started(session)
+        x, y, width, height = xwindows.geometry(main)
+        right, bottom = x + width, y + height
+        # (where the press starts, how far the pointer moves, the window's box afterwards), one after another
+        check(right + 60 < SCREEN[0] and bottom + 60 < SCREEN[1], f"the main window {x, y, width, height} is off centre")
+        cases = [
+            ("bottom-right corner", (right - 2, bottom - 2), (60, 60), (x, y, width + 60, height + 60)),
+            ("left edge", (x + 1, y + height // 2), (50, 0), (x + 50, y, width + 10, height + 60)),
+            ("top edge", (x + width // 2, y + 1), (0, -40), (x + 50, y - 40, width + 10, height + 100)),
+            ("top-left corner past the minimum", (x + 52, y - 39), (900, 700),
+             (right + 60 - MIN_SIZE[0], bottom + 60 - MIN_SIZE[1]) + MIN_SIZE),
+        ]
+        for name, start, (dx, dy), expected in cases:
+            before = xwindows.geometry(main)
+            end = (start[0] + dx, start[1] + dy)
+            drag(start, end, lambda: xwindows.geometry(main) == expected)
+            check(xwindows.geometry(main) == expected,
+                  f"{name}: dragged from {start} to {end}, window {before} -> {xwindows.geometry(main)}, "
+                  f"expected {expected}")
+    finally:
+        desktop.close()
+
+
 SCENARIOS = {
+    "main_window_resize": scenario_main_window_resize,
     "tray_menu_bottom": lambda session, work, out_dir: scenario_tray_menu_place(session, "bottom", out_dir),
     "tray_menu_top": lambda session, work, out_dir: scenario_tray_menu_place(session, "top", out_dir),
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/gtk/gtk_app.h"
+#include "shell/gtk/resize_edges.h"
 #include "shell/gtk/screen_geometry.h"
 
 namespace shell::gtk {
@@ -208,6 +209,23 @@ void WebWindow::start_dragging() {
   if (last_press_.button == 0) return;
   gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_.button), last_press_.root_x, last_press_.root_y,
                              last_press_.time);
+}
+
+std::optional<GdkWindowEdge> WebWindow::resize_edge_at(double x, double y) const {
+  if (!resize_edges_ || is_maximized()) return std::nullopt;
+  return resize_edge(x, y, gtk_widget_get_allocated_width(GTK_WIDGET(window_)),
+                     gtk_widget_get_allocated_height(GTK_WIDGET(window_)));
+}
+
+void WebWindow::show_resize_cursor(std::optional<GdkWindowEdge> edge) {
+  if (edge == cursor_edge_) return;
+  cursor_edge_ = edge;
+  GdkWindow* view = gtk_widget_get_window(GTK_WIDGET(view_));
+  if (view == nullptr) return;
+  if (!edge) return gdk_window_set_cursor(view, nullptr);
+  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(view), resize_cursor_name(*edge));
+  gdk_window_set_cursor(view, cursor);
+  if (cursor != nullptr) g_object_unref(cursor);
 }
 
 }  // namespace shell::gtk

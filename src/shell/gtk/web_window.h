@@ -72,6 +72,12 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   // otherwise it is destroyed.
   void request_close();
   void start_dragging();
+  // A window without a frame that the user may resize gets resize edges.
+  void give_resize_edges() { resize_edges_ = true; }
+  // The resize edge at (x, y) in the window, when it has resize edges and is not maximized.
+  std::optional<GdkWindowEdge> resize_edge_at(double x, double y) const;
+  // Shows the resize cursor of `edge`, or the page's own cursor for none.
+  void show_resize_cursor(std::optional<GdkWindowEdge> edge);
   void note_button_press(const ButtonPress& press) { last_press_ = press; }
   // Remembers the window's latest geometry (logical pixels), which answers
   // the size and position asked of it; whether its size and whether its
@@ -104,6 +110,8 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   std::optional<GdkRectangle> geometry_;
   AskedGeometry asked_;
   bool fixed_size_ = false;
+  bool resize_edges_ = false;
+  std::optional<GdkWindowEdge> cursor_edge_;
 };
 
 }  // namespace shell::gtk

@@ -50,6 +50,7 @@ void apply_settings(GtkApp& app, WebWindow& web_window, const WindowConfig& conf
   apply_size(web_window, config);
   if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(window, config.decorations);
+  if (!config.decorations && config.resizable) web_window.give_resize_edges();
   gtk_window_set_deletable(window, config.closable);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_focus_on_map(window, config.focused);

@@ -64,9 +64,24 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) 
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-  of(data).note_button_press(
-      ButtonPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time});
-  return FALSE;
+  WebWindow& window = of(data);
+  const ButtonPress press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                          event->time};
+  window.note_button_press(press);
+  if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return FALSE;
+  const std::optional<GdkWindowEdge> edge = window.resize_edge_at(event->x, event->y);
+  if (!edge) return FALSE;
+  gtk_window_begin_resize_drag(window.gtk_window(), *edge, static_cast<gint>(press.button), press.root_x, press.root_y,
+                               press.time);
+  return TRUE;
+}
+
+// Over a resize edge the edge's cursor shows and the page hears nothing.
+gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  WebWindow& window = of(data);
+  const std::optional<GdkWindowEdge> edge = window.resize_edge_at(event->x, event->y);
+  window.show_resize_cursor(edge);
+  return edge ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -80,6 +95,7 @@ void connect_window_signals(WebWindow& window) {
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), data);
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(window.web_view(), "button-press-event", G_CALLBACK(on_button_press), data);
+  g_signal_connect(window.web_view(), "motion-notify-event", G_CALLBACK(on_motion), data);
 }
 
 }  // namespace shell::gtk
