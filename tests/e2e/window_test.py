@@ -31,6 +31,7 @@ class Desktop:
             ["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width", "64",
              "--heighttype", "pixel", "--height", str(TRAY_HEIGHT), "--SetDockType", "true"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        check(xwindows.wait_for(lambda: xwindows.selection_owned("_NET_SYSTEM_TRAY_S0"), 30), "the tray did not start")
 
     def close(self):
         for process in reversed(self.processes):
@@ -145,7 +146,45 @@ def scenario_main_window_resize(session, work, out_dir):
         desktop.close()
 
 
+# The main page's background in its light theme, which a system without a dark preference gives.
+LIGHT_PAGE = (0xF6, 0xF6, 0xF8)
+
+
+def scenario_quiet_start(session, work, out_dir):
+    desktop = Desktop()
+    try:
+        program, _, icon = started(session)
+        x, y, width, height = xwindows.geometry(show_menu(icon))
+        click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
+        code, out, err = desktop_test.finish(program, 30)
+        check(code == 0 and err == "", f"a start and quit ended with {code} and wrote on stderr: {err[-2000:]!r}")
+    finally:
+        desktop.close()
+
+
+def scenario_first_frames(session, work, out_dir):
+    desktop = Desktop()
+    try:
+        session.start()
+        main = main_window()
+        x, y, width, height = xwindows.geometry(main)
+        points = [(x + width // 2, y + height // 2), (x + width // 4, y + height - 60)]
+        frames = []
+
+        def painted():
+            frames.append([xwindows.pixel(*point) for point in points])
+            return all(colour == LIGHT_PAGE for colour in frames[-1])
+
+        check(xwindows.wait_for(painted, 60, 0), f"the page never showed its light background: {frames[-1]}")
+        dark = [frame for frame in frames if any(sum(colour) < 3 * 128 for colour in frame)]
+        check(not dark, f"{len(dark)} of {len(frames)} frames of the light page were dark, the first: {dark[:1]}")
+    finally:
+        desktop.close()
+
+
 SCENARIOS = {
+    "quiet_start": scenario_quiet_start,
+    "first_frames": scenario_first_frames,
     "main_window_resize": scenario_main_window_resize,
     "tray_menu_bottom": lambda session, work, out_dir: scenario_tray_menu_place(session, "bottom", out_dir),
     "tray_menu_top": lambda session, work, out_dir: scenario_tray_menu_place(session, "top", out_dir),

@@ -24,6 +24,9 @@ _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 _x11.XGetPixel.restype = ctypes.c_ulong
 _x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+_x11.XGetSelectionOwner.restype = ctypes.c_ulong
+_x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 _x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
@@ -95,6 +98,27 @@ def request_close(window):
         _x11.XFlush(display)
     finally:
         _x11.XCloseDisplay(display)
+
+
+def selection_owned(name):
+    """Whether a client owns the selection `name`, as a tray owns _NET_SYSTEM_TRAY_S0."""
+    display = _x11.XOpenDisplay(None)
+    try:
+        return _x11.XGetSelectionOwner(display, _x11.XInternAtom(display, name.encode(), 0)) != 0
+    finally:
+        _x11.XCloseDisplay(display)
+
+
+def pixel(x, y):
+    """(red, green, blue) of the screen at (x, y)."""
+    display = _x11.XOpenDisplay(None)
+    try:
+        image = _x11.XGetImage(display, _x11.XDefaultRootWindow(display), x, y, 1, 1, _ALL_PLANES, _Z_PIXMAP)
+        value = _x11.XGetPixel(image, 0, 0)
+        _x11.XDestroyImage(image)
+    finally:
+        _x11.XCloseDisplay(display)
+    return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
 
 
 def save_screenshot(path):

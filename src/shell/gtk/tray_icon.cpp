@@ -40,7 +40,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconConfig config, std::w
   if (!pixbuf) return Error{"tray icon `" + config.id + "`: " + pixbuf.error()};
   GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(pixbuf.value());
   g_object_unref(pixbuf.value());
-  gtk_status_icon_set_name(icon, config.id.c_str());
+  // No gtk_status_icon_set_name: it unrealizes and shows again an icon that a
+  // tray has docked already, which GDK reports as a critical error.
   gtk_status_icon_set_title(icon, config.tooltip.c_str());
   gtk_status_icon_set_tooltip_text(icon, config.tooltip.c_str());
   auto tray_icon = std::unique_ptr<TrayIcon>(new TrayIcon(std::move(config), std::move(app), icon));
