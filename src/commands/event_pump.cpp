@@ -1,5 +1,6 @@
 #include "commands/event_pump.h"
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "commands/command_log.h"
 #include "commands/states.h"
 #include "scanner/drives.h"
+#include "vy_kit/fatal_stop.h"
 
 namespace commands {
 namespace {
@@ -38,7 +40,7 @@ void finish_scan(const shell::AppHandle& app, const scanner::DoneEvent& done, sc
            scanner::rss_mb());
   if (in_smoke_run(*app)) {
     log_info("SMOKE_RESULT {}", smoke_totals(done).dump());
-    app->request_exit(0);
+    await_page_smoke_done(app, epoch);
     return;
   }
   maybe_exit_after_scan(app, done.cancelled);
@@ -58,11 +60,31 @@ shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver even
   return {};
 }
 
+void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch) {
+  // Weak: an application that has ended meanwhile is left alone.
+  const auto give_up = [weak = std::weak_ptr<shell::App>(app), epoch] {
+    std::this_thread::sleep_for(kSmokePageGrace);
+    const shell::AppHandle app = weak.lock();
+    if (!app) return;
+    vy_kit::report_thread_panic(fmt::format(
+        "smoke run failed: the page did not report the end of scan {} within {} s", epoch,
+        std::chrono::duration_cast<std::chrono::seconds>(kSmokePageGrace).count()));
+    app->request_exit(kSmokeFailedExitCode);
+  };
+  try {
+    std::thread(give_up).detach();
+  } catch (const std::system_error& error) {
+    vy_kit::fatal_stop(fmt::format("smoke run failed: {}", error.what()));
+  }
+}
+
 void run_event_pump(const shell::AppHandle& app, scanner::EventReceiver& events,
                     const std::shared_ptr<scanner::SharedTree>& tree, std::uint64_t epoch) {
   while (std::optional<scanner::Event> event = events.receive()) {
     // A failed emission reaches no page; the pump goes on.
-    [[maybe_unused]] const shell::Status emitted = app->emit(kScanEventName, shell::Json(event->to_json()));
+    // Retained under the epoch: a page that subscribes later learns of the latest scan.
+    [[maybe_unused]] const shell::Status emitted =
+        app->emit_retained(kScanEventName, shell::Json(event->to_json()), epoch);
     if (const auto* done = std::get_if<scanner::DoneEvent>(&event->kind)) {
       finish_scan(app, *done, *tree, epoch);
       return;

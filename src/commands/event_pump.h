@@ -1,8 +1,9 @@
 #pragma once
 // The event pump of one scan: carries its events to the pages as
-// `scan_event`, then logs the summary and ends a smoke run or applies
-// exit-after-scan.
+// `scan_event`, then logs the summary and hands a smoke run's end to the
+// page or applies exit-after-scan.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,11 @@ namespace commands {
 
 inline constexpr const char* kScanEventName = "scan_event";
 
+// How long a smoke run waits, after its scan's end, for the page to report
+// it with `smoke_done`, and the exit code when the page does not.
+inline constexpr std::chrono::seconds kSmokePageGrace{60};
+inline constexpr int kSmokeFailedExitCode = 101;
+
 // Starts the pump on a detached thread; fails when the thread cannot be started.
 shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver events,
                                std::shared_ptr<scanner::SharedTree> tree, std::uint64_t epoch);
@@ -21,6 +27,10 @@ shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver even
 // The pump's body: returns after the end event, or once every sender is gone.
 void run_event_pump(const shell::AppHandle& app, scanner::EventReceiver& events,
                     const std::shared_ptr<scanner::SharedTree>& tree, std::uint64_t epoch);
+
+// A smoke run ends when the page reports the end of the scan; after the
+// grace without that report it ends with a message and a failure code.
+void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch);
 
 // Requests the exit with code 0 after a scan that was not cancelled, when
 // `--exit-after-scan` was given.

@@ -1,5 +1,6 @@
 #include "commands/session_commands.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -7,8 +8,15 @@
 #include "commands/clock.h"
 #include "commands/command_log.h"
 #include "platform/console_output.h"
+#include "vy_kit/logging.h"
 
 namespace commands {
+namespace {
+
+// How long the end of a smoke run waits for its log lines to be written.
+constexpr auto kSmokeLogWait = std::chrono::seconds(2);
+
+}  // namespace
 
 std::string smoke_result_text(const shell::Json& stats) {
   // Objects of the sorted JSON type keep their keys in ascending order.
@@ -20,6 +28,7 @@ void smoke_done(const shell::Json& stats) {
   log_info("{}", text);
   // The desktop program may have no console: a failed write changes nothing.
   [[maybe_unused]] const platform::OutputStatus written = platform::write_standard_output(text + "\n");
+  vy_kit::logging::wait_until_written(kSmokeLogWait);
   std::_Exit(0);
 }
 

@@ -33,13 +33,22 @@ void register_states(shell::Builder& builder, const LaunchOptions& options, cons
   std::_Exit(exit_code);
 }
 
+// A smoke run that finds another instance running cannot run; any other
+// launch ends quietly once it has handed over.
+shell::HandoverHandler handover_handler(const LaunchOptions& options) {
+  if (!options.smoke_path) return nullptr;
+  return [path = *options.smoke_path] {
+    stop_smoke_run("another instance of Vorntide is running and holds the single instance; " + path + " is not scanned");
+  };
+}
+
 }  // namespace
 
 shell::Builder register_app(const LaunchOptions& options, const SharedCells& cells,
                             const std::shared_ptr<ScanBridge>& bridge, WatchdogStarter start_watchdog) {
   const auto smoke = std::make_shared<commands::SmokeMode>(commands::SmokeMode{cells.smoke});
   shell::Builder builder;
-  builder.single_instance(on_second_launch)
+  builder.single_instance(on_second_launch, handover_handler(options))
       .link_opener()
       .setup([watchdog = WatchdogCells{cells.stall, cells.heartbeat},
               start_watchdog = std::move(start_watchdog)](const shell::AppHandle& app) {

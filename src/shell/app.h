@@ -2,6 +2,7 @@
 // The running application as the native modules see it: events to the pages,
 // windows by label, paths, managed states, the event loop and the orderly exit.
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -39,6 +40,11 @@ class App {
 
   // Sends the event `name` with `payload` to every webview.
   virtual Status emit(std::string_view name, const Json& payload) = 0;
+  // Sends like `emit` and keeps `payload` as the latest of `name`, unless one
+  // of a higher `generation` is kept already. A page that subscribes to
+  // `name` later receives the kept payload once its subscription is answered,
+  // so it learns what it missed; pages subscribed before get it only once.
+  virtual Status emit_retained(std::string_view name, const Json& payload, std::uint64_t generation) = 0;
 
   // Asks the event loop to end the process with `exit_code`: it reports an
   // exit request, then the exit, to the run-event handler.

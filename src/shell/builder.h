@@ -22,10 +22,16 @@ using SetupStep = std::function<Status(const AppHandle& app)>;
 using SingleInstanceCallback =
     std::function<void(const AppHandle& app, const std::vector<std::string>& args, const std::string& cwd)>;
 
+// Called in a later launch once it has handed its arguments to the running
+// instance, before its process ends with exit code 0; it may end the process
+// itself instead.
+using HandoverHandler = std::function<void()>;
+
 class Builder {
  public:
-  Builder& single_instance(SingleInstanceCallback callback) {
+  Builder& single_instance(SingleInstanceCallback callback, HandoverHandler on_handed_over = nullptr) {
     single_instance_ = std::move(callback);
+    handed_over_ = std::move(on_handed_over);
     return note("single-instance");
   }
   Builder& link_opener() {
@@ -65,6 +71,7 @@ class Builder {
   // What was registered, in order, for the backends.
   const std::vector<std::string>& registrations() const { return registrations_; }
   const SingleInstanceCallback& single_instance_callback() const { return single_instance_; }
+  const HandoverHandler& handover_handler() const { return handed_over_; }
   bool has_link_opener() const { return link_opener_; }
   bool has_updater() const { return updater_; }
   bool has_process() const { return process_; }
@@ -85,6 +92,7 @@ class Builder {
 
   std::vector<std::string> registrations_;
   SingleInstanceCallback single_instance_;
+  HandoverHandler handed_over_;
   bool link_opener_ = false;
   bool updater_ = false;
   bool process_ = false;

@@ -43,6 +43,24 @@ TEST_F(EventPumpTest, EmitsEachEventAndNothingAfterTheEndEvent) {
                   "scan summary epoch=3 bytes=10 files=2 dirs=1 elapsed_ms=7 cancelled=false tree_nodes=1 rss_mb=")));
 }
 
+TEST_F(EventPumpTest, KeepsTheLastEventOfTheLatestScanForPagesThatSubscribeLater) {
+  EXPECT_FALSE(s.app->retained(commands::kScanEventName).has_value());
+  pump({Event{StartEvent{"root", 3}}, Event{ProgressEvent{"root", 1, 1, 1, 3, 0, 1}}});
+  EXPECT_EQ(s.app->retained(commands::kScanEventName).value()["t"], "progress");
+  pump({done(false)});
+  EXPECT_EQ(s.app->retained(commands::kScanEventName).value()["t"], "done");
+
+  // The end of an older scan, arriving after a newer scan began, does not replace it.
+  auto newer = scanner::make_channel<Event>(scanner::kEventQueueCapacity);
+  ASSERT_FALSE(newer.sender.send(Event{StartEvent{"next", 4}}).has_value());
+  { [[maybe_unused]] auto gone = std::move(newer.sender); }
+  commands::run_event_pump(s.app, newer.receiver, scanner::make_shared_tree("next"), 4);
+  pump({done(true)});
+  const shell::Json latest = s.app->retained(commands::kScanEventName).value();
+  EXPECT_EQ(latest["t"], "start");
+  EXPECT_EQ(latest["epoch"], 4);
+}
+
 TEST_F(EventPumpTest, EndsQuietlyWhenEverySenderIsGoneBeforeTheEnd) {
   s.exit_after_scan->enabled = true;
   pump({Event{StartEvent{"root", 3}}});
@@ -58,8 +76,9 @@ TEST_F(EventPumpTest, EndOfAScanDecidesTheExit) {
     bool cancelled;
     bool exits;
   } cases[] = {
+      // A smoke run is ended by the page's report of the end, not by the pump.
       {false, false, false, false}, {false, true, true, false}, {false, true, false, true},
-      {true, false, true, true},    {true, false, false, true},
+      {true, false, true, false},   {true, false, false, false},
   };
   for (const auto& c : cases) {
     commands_test::StatesApp run;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "command_fixture.h"
+#include "commands/event_pump.h"
 #include "commands/states.h"
 #include "log_capture.h"
 #include "platform/paths.h"
@@ -228,14 +229,16 @@ TEST_F(ScanCommandsTest, ExitAfterScanIgnoresACancelledScanAndEndsAfterAComplete
   EXPECT_THAT(log.messages_starting("--exit-after-scan"), ElementsAre("--exit-after-scan: 扫描正常完成,进程自动退出"));
 }
 
-TEST_F(ScanCommandsTest, SmokeRunEndsAfterAnyEndEventWithItsTotals) {
+TEST_F(ScanCommandsTest, SmokeRunLogsTheTotalsOfAnyEndEventAndLeavesTheEndToThePage) {
   s.smoke->flag->store(true);
   s.exit_after_scan->enabled = true;
   close_gate();
   ASSERT_TRUE(start());
   commands::cancel_scan(*s.scan);
-  ASSERT_TRUE(s.app->wait_for_exit_request());
-  EXPECT_THAT(s.app->exit_requests(), ElementsAre(0));
+  ASSERT_TRUE(commands_test::wait_for_end_events(*s.app, 1));
+  ASSERT_TRUE(commands_test::eventually([&] { return !log.messages_starting("SMOKE_RESULT ").empty(); }));
+  EXPECT_TRUE(s.app->exit_requests().empty());
+  EXPECT_EQ(s.app->retained(commands::kScanEventName).value()["t"], "cancel");
   const auto results = log.messages_starting("SMOKE_RESULT ");
   ASSERT_EQ(results.size(), 1u);
   EXPECT_THAT(results[0], StartsWith(R"(SMOKE_RESULT {"bytes":0,"cancelled":true,"dirs":0,"elapsed_ms":)"));

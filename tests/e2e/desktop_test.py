@@ -20,6 +20,9 @@ import xwindows  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MAIN_TITLE = "Vorntide"
+# How often the repeated scenarios run; more for a measurement by hand.
+RUNS = int(os.environ.get("VT_E2E_RUNS", "3"))
+SESSION_ARGS = {}
 TRAY_TITLE = "VorntideTrayMenu"
 
 
@@ -104,26 +107,9 @@ def main_window(timeout=30.0):
     return found[0]
 
 
-def scenario_smoke(session, work, out_dir):
-    tree, totals = generated_tree(work)
-    code, _, err = finish(session.start("--smoke", tree), 120)
-    check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
-    lines = [line for line in session.log_text().splitlines() if "SMOKE_RESULT " in line]
-    check(len(lines) == 1, f"expected one SMOKE_RESULT line, found {len(lines)}")
-    result = json.loads(lines[0].split("SMOKE_RESULT ", 1)[1])
-    # Every listed folder counts once itself and once as its parent's entry; the root once.
-    expected = {"bytes": totals["bytes"], "files": totals["files"],
-                "dirs": totals["entries"] + totals["folders"] + 1}
-    found = {key: result.get(key) for key in expected}
-    check(found == expected and result.get("cancelled") is False, f"totals {result} != {expected}")
-
-
-def scenario_page_smoke(session, work, out_dir):
-    # The scan starts at the first page load and outlasts the page's start:
-    # the page takes it up and ends the run with the done event it received.
-    tree, totals = generated_tree(work)
-    session.slow_down_listings(tree, 50)
-    code, out, err = finish(session.start("--smoke", tree), 120)
+def check_smoke_run(session, tree, totals):
+    """One smoke run of `tree`: exactly one result line on stdout, the done event's JSON with sorted keys."""
+    code, out, err = finish(session.start("--smoke", tree), 180)
     check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
     lines = [line for line in out.splitlines() if line.startswith("SMOKE_RESULT ")]
     check(len(lines) == 1, f"expected one SMOKE_RESULT line on stdout, got: {out[-2000:]!r}")
@@ -131,11 +117,94 @@ def scenario_page_smoke(session, work, out_dir):
     result = json.loads(text)
     check(text == json.dumps(result, sort_keys=True, separators=(",", ":"), ensure_ascii=False),
           f"not compact with sorted keys: {text}")
+    # Every listed folder counts once itself and once as its parent's entry; the root once.
     expected = {"t": "done", "epoch": 1, "bytes": totals["bytes"], "files": totals["files"],
                 "dirs": totals["entries"] + totals["folders"] + 1}
     found = {key: result.get(key) for key in expected}
     check(found == expected and isinstance(result.get("elapsed_ms"), int), f"done event {result} != {expected}")
+    # The page logs its summary only with the scan's root in its tree.
     check("|done: children=" in session.log_text(), "the page did not log its done summary")
+
+
+def repeated(work, name, runs, body):
+    """Runs body(session, run) `runs` times, each in a session of its own."""
+    for run in range(runs):
+        session = Session(SESSION_ARGS["program"], SESSION_ARGS["slow_listing"], os.path.join(work, f"{name}-{run}"))
+        try:
+            body(session, run)
+        except Failure as failure:
+            raise Failure(f"run {run + 1} of {runs}: {failure}\n--- log ---\n{session.log_text()[-3000:]}")
+        finally:
+            session.close()
+
+
+def scenario_smoke(session, work, out_dir):
+    # Unslowed: the scan of a small tree ends before the page has subscribed.
+    tree, totals = generated_tree(work)
+    repeated(work, "smoke", RUNS, lambda session, _: check_smoke_run(session, tree, totals))
+
+
+def scenario_page_smoke(session, work, out_dir):
+    # The scan outlasts the page's start, so the page follows it live.
+    tree, totals = generated_tree(work)
+    session.slow_down_listings(tree, 50)
+    check_smoke_run(session, tree, totals)
+
+
+def scenario_smoke_refused(session, work, out_dir):
+    missing = os.path.join(work, "no", "such", "path")
+    code, _, err = finish(session.start("--smoke", missing), 60)
+    check(code != 0 and missing in err, f"smoke run of a missing path ended with {code}: {err[-2000:]!r}")
+    session.start()
+    main_window(60)
+    code, out, err = finish(session.start("--smoke", work), 60)
+    check(code != 0 and "another instance" in err and work in err,
+          f"smoke run beside a running instance ended with {code}: {err[-2000:]!r}")
+    check("SMOKE_RESULT" not in out, f"a smoke run that did not run printed a result: {out!r}")
+
+
+def colourful(pixel):
+    return max(pixel) - min(pixel) > 60
+
+
+def greenish(pixel):
+    red, green, blue = pixel
+    return green - max(red, blue) > 40
+
+
+def pixels(rows, left, right):
+    for row in rows:
+        for x in range(left, right):
+            yield row[3 * x], row[3 * x + 1], row[3 * x + 2]
+
+
+def page_shows_finished_tree(window):
+    """The page draws a treemap where the welcome screen would be, and its progress bar is full."""
+    x, y, width, height = xwindows.geometry(window)
+    rows = xwindows.screen_rows((x, y, width, height))
+    centre = list(pixels(rows[height // 3:2 * height // 3:4], width // 4, 3 * width // 4))
+    bar = list(pixels(rows[height - 30:], 0, width // 2))
+    tiles = sum(map(colourful, centre)) / len(centre)
+    return tiles > 0.5 and sum(map(greenish, bar)) > 1000
+
+
+def check_launch_scan(session, tree, screenshot=None):
+    session.start("--autoscan", tree)
+    window = main_window(60)
+    check(session.wait_log("scan summary", 120), "the scan did not finish")
+    shown = xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5)
+    if screenshot:
+        xwindows.save_screenshot(screenshot)
+    check(shown, "the page does not show the scanned tree")
+
+
+def scenario_launch_scan(session, work, out_dir):
+    # Unslowed scans of a tiny and a medium tree started from the command line.
+    tiny, _ = generated_tree(os.path.join(work, "tiny"))
+    medium, _ = generated_tree(os.path.join(work, "medium"), "small")
+    shot = os.path.join(out_dir, "desktop-main-window.png")
+    repeated(work, "tiny", RUNS, lambda session, run: check_launch_scan(session, tiny, shot if run == 0 else None))
+    repeated(work, "medium", RUNS, lambda session, _: check_launch_scan(session, medium))
 
 
 def scenario_single_instance(session, work, out_dir):
@@ -199,30 +268,19 @@ def scenario_tray(session, work, out_dir):
         tray.wait(10)
 
 
-def scenario_screenshot(session, work, out_dir):
-    # The scan outlasts the page's start, so the page takes it up and draws it.
-    tree, _ = generated_tree(work)
-    session.slow_down_listings(tree, 50)
-    session.start("--autoscan", tree)
-    main_window()
-    check(session.wait_log("scan summary", 60), "the scan did not finish")
-    time.sleep(2.0)
-    path = os.path.join(out_dir, "desktop-main-window.png")
-    xwindows.save_screenshot(path)
-    check(os.path.getsize(path) > 1000, "empty screenshot")
-
-
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
+    "smoke_refused": scenario_smoke_refused,
+    "launch_scan": scenario_launch_scan,
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
-    "screenshot": scenario_screenshot,
 }
 
 
 def main(scenarios=SCENARIOS):
     program, slow_listing, out_dir, name = sys.argv[1:5]
+    SESSION_ARGS.update(program=program, slow_listing=slow_listing)
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="vorntide-e2e-") as work:
         session = Session(program, slow_listing, work)

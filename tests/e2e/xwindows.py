@@ -121,24 +121,31 @@ def pixel(x, y):
     return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
 
 
-def save_screenshot(path):
-    """Writes the whole screen as an 8-bit RGB PNG."""
+def screen_rows(box=None):
+    """Rows of 8-bit RGB bytes of the screen, or of its part box = (x, y, width, height)."""
     display = _x11.XOpenDisplay(None)
     try:
-        width, height = _x11.XDisplayWidth(display, 0), _x11.XDisplayHeight(display, 0)
-        image_ptr = _x11.XGetImage(display, _x11.XDefaultRootWindow(display), 0, 0, width, height,
+        x, y, width, height = box or (0, 0, _x11.XDisplayWidth(display, 0), _x11.XDisplayHeight(display, 0))
+        image_ptr = _x11.XGetImage(display, _x11.XDefaultRootWindow(display), x, y, width, height,
                                    _ALL_PLANES, _Z_PIXMAP)
         image = _XImage.from_address(image_ptr)
         raw = ctypes.string_at(image.data, image.bytes_per_line * height)
         rows = []
-        for y in range(height):
-            line = raw[y * image.bytes_per_line:y * image.bytes_per_line + width * 4]
+        for row in range(height):
+            line = raw[row * image.bytes_per_line:row * image.bytes_per_line + width * 4]
             rgb = bytearray(width * 3)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-            rows.append(b"\x00" + bytes(rgb))
+            rows.append(bytes(rgb))
+        _x11.XDestroyImage(image_ptr)
     finally:
         _x11.XCloseDisplay(display)
-    _write_png(path, width, height, b"".join(rows))
+    return rows
+
+
+def save_screenshot(path):
+    """Writes the whole screen as an 8-bit RGB PNG."""
+    rows = screen_rows()
+    _write_png(path, len(rows[0]) // 3, len(rows), b"".join(b"\x00" + row for row in rows))
 
 
 def _write_png(path, width, height, scanlines):

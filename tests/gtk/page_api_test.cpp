@@ -79,6 +79,28 @@ TEST(GtkPageApi, EventsArriveInEmitOrderUntilUnlistened) {
   EXPECT_EQ(shell.report_of("main")["ticks"], expected);
 }
 
+TEST(GtkPageApi, APageThatSubscribesLateGetsTheLatestRetainedPayloadOnce) {
+  TestShell shell({page_window("main", "retained.html")});
+  // Sent before the page has loaded: no listener hears them live.
+  shell.builder.setup([](const shell::AppHandle& app) -> shell::Status {
+    EXPECT_TRUE(app->emit_retained("state", Json{{"n", 1}}, 7).ok());
+    EXPECT_TRUE(app->emit_retained("state", Json{{"n", 2}}, 7).ok());
+    EXPECT_TRUE(app->emit_retained("state", Json{{"n", 0}}, 6).ok());  // older: not kept
+    EXPECT_TRUE(app->emit("plain", 1).ok());
+    return {};
+  });
+  shell.commands["emit_after"] = [](shell::Invocation& call) {
+    EXPECT_TRUE(call.app->emit("plain", 2).ok());
+    EXPECT_TRUE(call.app->emit_retained("state", Json{{"n", 3}}, 7).ok());
+    call.responder.resolve(nullptr);
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main")["state"], Json::parse(R"([{"n":2},{"n":3}])"));
+  EXPECT_EQ(shell.report_of("main")["plain"], Json::parse("[2]"));
+}
+
 TEST(GtkPageApi, GrantAllowsHideToTheTrayMenuOnlyAndRefusesUngrantedOperations) {
   shell::WindowConfig tray = page_window("tray-menu", "grant.html?v=2");
   tray.visible = false;

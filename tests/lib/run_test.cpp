@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "command_fixture.h"
+#include "commands/event_pump.h"
 #include "commands/scan_commands.h"
 #include "lib_fixture.h"
 #include "log_capture.h"
@@ -113,16 +114,23 @@ TEST(Run, NormalRunHidesOnCloseComesBackFromTheTrayAndQuitsFromTheMenu) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"info app exit requested code=Some(0)", "info app exit"}));
 }
 
-TEST(Run, SmokeRunScansTheSmokePathAtTheFirstLoadAndEnds) {
+TEST(Run, SmokeRunScansTheSmokePathAtTheFirstLoadAndLeavesItsEndToThePage) {
   test_support::TempTree tree;
   tree.file("f.bin", 10);
   Start start;
   bool vetoed = true;
+  std::optional<shell::Json> kept;
+  std::vector<int> exits_before_page;
 
   const shell::Result<int> exit_code = start.run({"--smoke", tree.path()}, [&](FakeRunnableApp& app) {
     vetoed = app.request_close("main");
     app.load_page("main", shell::PageLoadStage::Started);
     app.load_page("main", shell::PageLoadStage::Finished);
+    // A page that subscribes after the scan ended still gets its done event.
+    ASSERT_TRUE(commands_test::wait_for_end_events(*start.app, 1));
+    kept = start.app->retained(commands::kScanEventName);
+    exits_before_page = start.app->exit_requests();
+    start.app->request_exit(0);  // as the page's smoke_done ends the process
   });
 
   ASSERT_TRUE(exit_code) << exit_code.error();
@@ -135,6 +143,9 @@ TEST(Run, SmokeRunScansTheSmokePathAtTheFirstLoadAndEnds) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front()["path"], tree.path());
   EXPECT_EQ(start.app->state<commands::EpochState>()->last.load(), 1u);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ((*kept)["t"], "done");
+  EXPECT_TRUE(exits_before_page.empty());
 }
 
 TEST(Run, SecondLaunchOnlyRaisesMain) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "command_fixture.h"
+#include "commands/event_pump.h"
 #include "commands/scan_commands.h"
 #include "log_capture.h"
 #include "support/temp_tree.h"
@@ -20,9 +21,19 @@ class RecordingStarter {
  public:
   ScanStarter starter() {
     return [this](const shell::AppHandle& app, const std::string& path) {
-      start_scan_with_states(app, path);
+      shell::Status started = start_scan_with_states(app, path);
       std::lock_guard lock(mutex_);
       paths_.push_back(path);
+      changed_.notify_all();
+      return started;
+    };
+  }
+
+  // Keeps the reasons a smoke run was ended with.
+  SmokeFailure smoke_failure() {
+    return [this](const std::string& reason) {
+      std::lock_guard lock(mutex_);
+      failures_.push_back(reason);
       changed_.notify_all();
     };
   }
@@ -34,10 +45,18 @@ class RecordingStarter {
     return paths_;
   }
 
+  // The smoke failures once `count` have happened; fewer after 30 s.
+  std::vector<std::string> wait_for_failures(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(30), [&] { return failures_.size() >= count; });
+    return failures_;
+  }
+
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::string> paths_;  // guarded by mutex_
+  std::vector<std::string> paths_;     // guarded by mutex_
+  std::vector<std::string> failures_;  // guarded by mutex_
 };
 
 struct BridgeFixture {
@@ -49,7 +68,7 @@ struct BridgeFixture {
 
   std::unique_ptr<ScanBridge> bridge(const LaunchOptions& options) {
     states.smoke->flag->store(options.smoke_path.has_value());
-    auto made = std::make_unique<ScanBridge>(options, fired, recorder.starter());
+    auto made = std::make_unique<ScanBridge>(options, fired, recorder.starter(), recorder.smoke_failure());
     made->attach(states.app);
     return made;
   }
@@ -87,8 +106,10 @@ TEST(ScanBridge, SmokePathIsScannedRatherThanAutoscanPath) {
   const std::vector<shell::Json> events = commands_test::scan_events(*fixture.states.app);
   EXPECT_EQ(events.front()["t"], "start");
   EXPECT_EQ(events.front()["path"], fixture.tree.path());
-  // The smoke run ends the program once its scan is done.
-  EXPECT_TRUE(fixture.states.app->wait_for_exit_request());
+  // The page ends the smoke run: the done event waits for it, even for a page that subscribes late.
+  EXPECT_EQ(fixture.states.app->retained(commands::kScanEventName), events.back());
+  EXPECT_EQ(events.back()["t"], "done");
+  EXPECT_TRUE(fixture.states.app->exit_requests().empty());
 }
 
 TEST(ScanBridge, FirstLoadScansAndLaterLoadsOnlyLog) {
@@ -127,6 +148,20 @@ TEST(ScanBridge, FiresOnceWhenLoadsRace) {
   ASSERT_TRUE(commands_test::wait_for_end_events(*fixture.states.app, 1));
   EXPECT_EQ(fixture.states.epochs->last.load(), 1u);
   EXPECT_EQ(commands_test::end_events(*fixture.states.app).size(), 1u);
+}
+
+TEST(ScanBridge, MissingPathEndsOnlyASmokeRunSayingWhy) {
+  for (const bool smoke : {true, false}) {
+    BridgeFixture fixture;
+    const std::string missing = fixture.tree.path("missing");
+    const auto bridge = fixture.bridge(smoke ? LaunchOptions{missing, std::nullopt, false}
+                                             : LaunchOptions{std::nullopt, missing, false});
+    bridge->on_page_load();
+    ASSERT_EQ(fixture.recorder.wait_for(1).size(), 1u);
+    EXPECT_EQ(fixture.recorder.wait_for_failures(smoke ? 1 : 0),
+              smoke ? std::vector<std::string>{"路径不存在: " + missing} : std::vector<std::string>{})
+        << "smoke " << smoke;
+  }
 }
 
 TEST(ScanBridge, MissingPathScansNothingAndIsNotRetried) {

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { heapReport, installErrorHooks } from '../src/app/diagnostics.js';
 import { startPageTimers } from '../src/app/timers.js';
 import { childrenPage, fileRow, folderRow } from './helpers/listings.js';
-import { doneEvent, progressEvent, settle, startEvent, testPage } from './helpers/appPage.js';
+import { deferred, doneEvent, progressEvent, settle, startEvent, testPage } from './helpers/appPage.js';
 
 describe('smoke diagnostics', () => {
   it('logs only start and done texts and every 500th text; smoke_done gets the payload as received', async () => {
@@ -20,6 +20,23 @@ describe('smoke diagnostics', () => {
     expect(names.lastIndexOf('smoke_done')).toBeGreaterThan(names.lastIndexOf('debug_log'));
     expect(t.calls('smoke_done')).toEqual([{ stats: done }]);
     expect(t.calls('smoke_done')[0].stats).toBe(done);
+  });
+
+  it('a smoke run that subscribes after its scan ended reports that end once the smoke answer and the tree are in', async () => {
+    const root = childrenPage(0, '/tree', [folderRow('A', 1, 10), fileRow('f', 5)], { epoch: 1 });
+    const smokeAnswer = deferred();
+    const t = testPage({ answers: { is_smoke_mode: () => smokeAnswer.promise, list_children: () => root } });
+    const started = t.page.startUp();
+    const done = doneEvent(1);
+    t.page.receiveScanEvent(done);
+    await settle();
+    expect(t.calls('smoke_done')).toEqual([]);
+    smokeAnswer.resolve(true);
+    await started;
+    await settle();
+    expect(t.logLines()).toEqual(['3|done: children=2 dirs=1 rootSize=15']);
+    expect(t.calls('smoke_done')).toEqual([{ stats: done }]);
+    expect(t.record).toMatchObject({ progressDone: true, dbgCount: 3 });
   });
 
   it('logs nothing and sends no smoke_done outside a smoke run', async () => {

@@ -267,12 +267,26 @@ describe('a scan started before the page subscribed', () => {
     expect(t.calls('list_children')).toEqual([]);
   });
 
-  it('a done event of a newer scan takes it up without scanning', async () => {
+  it('a done event of a newer scan takes it up and finishes it once its tree shows', async () => {
     const t = pageWithListings({ 6: { 0: rootPage(6, 'C:\\done') } });
     t.page.handleScanEvent(doneEvent(6));
     expect(t.record).toMatchObject({ curEpoch: 6, scanning: false, progressDone: false });
     expect(t.record.status.key).toBe('status.ready');
     await settle();
-    expect(t.renderer.store.get(0).name).toBe('C:\\done');
+    expect(t.renderer.store.get(0)).toMatchObject({ name: 'C:\\done', loaded: true });
+    expect(t.ui.setAddress).toHaveBeenCalledWith('C:\\done');
+    expect(t.record).toMatchObject({ scanning: false, progressDone: true, pct: 100, progressText: '100%' });
+    expect(t.record.status.key).toBe('status.done');
+  });
+
+  it('a scan taken up at its end is not finished once the page moved on to another', async () => {
+    const listing = deferred();
+    const t = testPage({ answers: { list_children: () => listing.promise } });
+    t.page.handleScanEvent(doneEvent(6));
+    await t.ops.requestScan('D:\\');
+    listing.resolve(rootPage(6, 'C:\\done'));
+    await settle();
+    expect(t.record).toMatchObject({ curEpoch: 1, progressDone: false });
+    expect(t.record.status.key).not.toBe('status.done');
   });
 });

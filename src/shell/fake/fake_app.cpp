@@ -180,6 +180,22 @@ Status FakeApp::emit(std::string_view name, const Json& payload) {
   return {};
 }
 
+Status FakeApp::emit_retained(std::string_view name, const Json& payload, std::uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  if (emit_error_) return Error{*emit_error_};
+  retained_.keep(name, payload, generation);
+  events_.push_back({std::string(name), payload});
+  changed_.notify_all();
+  return {};
+}
+
+std::optional<Json> FakeApp::retained(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  const Json* latest = retained_.latest(name);
+  if (latest == nullptr) return std::nullopt;
+  return *latest;
+}
+
 void FakeApp::request_exit(int exit_code) {
   RunEventHandler handler;
   {

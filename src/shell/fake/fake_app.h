@@ -18,6 +18,7 @@
 #include "shell/app.h"
 #include "shell/fake/fake_window.h"
 #include "shell/invocation.h"
+#include "shell/retained_events.h"
 
 namespace shell::fake {
 
@@ -60,6 +61,8 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   bool wait_for_events(const std::function<bool(const std::vector<EmittedEvent>&)>& done,
                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   void fail_emits(std::optional<std::string> error);
+  // What a page subscribing to `name` now would be handed: the retained payload, if any.
+  std::optional<Json> retained(std::string_view name) const;
 
   std::vector<int> exit_requests() const;
   bool wait_for_exit_request(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
@@ -83,6 +86,8 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   void fail_posts(std::optional<std::string> error);
 
   Status emit(std::string_view name, const Json& payload) override;
+  // Captured like `emit`, and kept for `retained`.
+  Status emit_retained(std::string_view name, const Json& payload, std::uint64_t generation) override;
   void request_exit(int exit_code) override;
   Result<CursorPosition> cursor_position() override;
   WindowHandle get_window(std::string_view label) override;
@@ -106,6 +111,7 @@ class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {
   // All below guarded by mutex_.
   std::vector<EmittedEvent> events_;
   std::optional<std::string> emit_error_;
+  RetainedEvents retained_;
   std::vector<int> exit_requests_;
   RunEventHandler run_event_handler_;
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows_;

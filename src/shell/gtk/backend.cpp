@@ -46,7 +46,10 @@ Result<std::unique_ptr<platform::InstanceListener>> claim_instance(const Builder
       config.identifier, launch_arguments(), working_folder(),
       on_second_launch(builder, loop, slot));
   if (!claim) return Error{"single instance: " + claim.error()};
-  if (claim->handed_over()) std::exit(0);
+  if (claim->handed_over()) {
+    if (builder.handover_handler()) builder.handover_handler()();
+    std::exit(0);
+  }
   return std::move(claim.value().listener);
 }
 

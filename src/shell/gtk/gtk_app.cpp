@@ -60,19 +60,29 @@ GtkApp::GtkApp(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loo
 
 GtkApp::~GtkApp() = default;
 
-Status GtkApp::emit(std::string_view name, const Json& payload) {
-  const std::string script = event_script(name, payload);
-  const auto dispatch = [self = shared_from_this(), script] {
+Status GtkApp::emit(std::string_view name, const Json& payload) { return dispatch(name, payload, std::nullopt); }
+
+Status GtkApp::emit_retained(std::string_view name, const Json& payload, std::uint64_t generation) {
+  return dispatch(name, payload, generation);
+}
+
+// Keeping and sending happen together on the loop thread, where pages subscribe.
+Status GtkApp::dispatch(std::string_view name, const Json& payload, std::optional<std::uint64_t> generation) {
+  const auto send = [self = shared_from_this(), name = std::string(name), payload, generation] {
+    if (generation) self->retained_.keep(name, payload, *generation);
+    const std::string script = event_script(name, payload);
     for (const auto& window : self->windows_.all()) {
       if (window->web_view() != nullptr) window->run_script(script);
     }
   };
   if (loop_->on_loop_thread()) {
-    dispatch();
+    send();
     return {};
   }
-  return loop_->post(dispatch);
+  return loop_->post(send);
 }
+
+const Json* GtkApp::retained(std::string_view name) const { return retained_.latest(name); }
 
 void GtkApp::request_exit(int exit_code) {
   // Refused only when the loop has ended already.

@@ -14,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
+#include "shell/retained_events.h"
 #include "shell/gtk/backend_options.h"
 #include "shell/gtk/event_loop.h"
 #include "shell/gtk/page_replies.h"
@@ -37,6 +38,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   ~GtkApp() override;
 
   Status emit(std::string_view name, const Json& payload) override;
+  Status emit_retained(std::string_view name, const Json& payload, std::uint64_t generation) override;
   void request_exit(int exit_code) override;
   Result<CursorPosition> cursor_position() override;
   WindowHandle get_window(std::string_view label) override;
@@ -59,6 +61,9 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   // Null when the program did not register the updater.
   services::UpdaterService* updater() { return updater_.get(); }
 
+  // Loop thread: the latest retained payload of `name`, or null.
+  const Json* retained(std::string_view name) const;
+
   // Loop thread. Runs the program's window-event handler; without one the
   // event keeps its defaults.
   void report_window_event(const WindowHandle& window, WindowEvent& event) const;
@@ -79,6 +84,8 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   std::optional<std::string> start_again(const std::optional<std::filesystem::path>& program);
 
  private:
+  // Sends `payload` to every webview; `generation` set: keeps it as retained first.
+  Status dispatch(std::string_view name, const Json& payload, std::optional<std::uint64_t> generation);
   void exit_now(int exit_code);
   // Ends the loop once the scripts sent to the pages have run, or at `deadline`.
   void quit_after_scripts(std::chrono::steady_clock::time_point deadline);
@@ -95,6 +102,7 @@ class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
   std::unique_ptr<platform::InstanceListener> instance_;  // loop thread
   std::vector<std::unique_ptr<TrayIcon>> tray_icons_;     // loop thread
   RunEventHandler run_event_handler_;                     // loop thread
+  RetainedEvents retained_;                               // loop thread
   bool exiting_ = false;                                  // loop thread
   int exit_code_ = 0;                                     // loop thread
   std::optional<std::string> failure_;                    // loop thread

@@ -36,15 +36,28 @@ void start_dragging(const PageCall& call) {
   done(call);
 }
 
-// Listening needs only the grant: every event reaches every page, whose API
-// hands it to the listeners of its name.
-void listening(const PageCall& call) {
+// The event a listen or unlisten call names; answers the call with an error when it names none.
+const std::string* event_name(const PageCall& call) {
   const auto event = call.args.find("event");
   if (event == call.args.end() || !event->is_string()) {
     call.answer(Error{"an event name is required"});
-    return;
+    return nullptr;
   }
-  done(call);
+  return event->get_ptr<const std::string*>();
+}
+
+// Listening needs only the grant: every event reaches every page, whose API
+// hands it to the listeners of its name. The answer carries the latest
+// payload of a retained event: {"latest": payload}, else null.
+void listen(const PageCall& call) {
+  const std::string* event = event_name(call);
+  if (event == nullptr) return;
+  const Json* latest = call.app.retained(*event);
+  call.answer(latest == nullptr ? Json(nullptr) : Json{{"latest", *latest}});
+}
+
+void unlisten(const PageCall& call) {
+  if (event_name(call) != nullptr) done(call);
 }
 
 void app_version(const PageCall& call) { call.answer(Json(call.app.config().version)); }
@@ -61,8 +74,8 @@ void add_window_operations(OperationTable& table) {
   table.emplace(names::kWindowIsMaximized, is_maximized);
   table.emplace(names::kWindowClose, close);
   table.emplace(names::kWindowStartDragging, start_dragging);
-  table.emplace(names::kEventListen, listening);
-  table.emplace(names::kEventUnlisten, listening);
+  table.emplace(names::kEventListen, listen);
+  table.emplace(names::kEventUnlisten, unlisten);
   table.emplace(names::kAppVersion, app_version);
   table.emplace(names::kAppName, app_name);
 }

@@ -65,6 +65,7 @@ export function createMainPage({
     treeEpoch: 0,
     driveRequests: createDriveRequests(),
     pendingExpansions: new Set(),
+    smokeAnswer: null,
     invoke: call,
     inside,
     now,
@@ -84,10 +85,16 @@ export function createMainPage({
       ctx.renderer = renderer;
     },
     handleScanEvent: handle,
-    // A scan_event payload: its smoke diagnostic, then the handler.
+    // A scan_event payload: its smoke diagnostic, then the handler. Until
+    // the smoke answer is in, payloads wait for it in order: a smoke run that
+    // subscribes after its scan ended still counts and reports that end.
     receiveScanEvent(event) {
-      smokeDiagnostic(ctx, `ev:${event?.t}`);
-      handle(event);
+      const take = () => {
+        smokeDiagnostic(ctx, `ev:${event?.t}`);
+        handle(event);
+      };
+      if (ctx.smokeAnswer) ctx.smokeAnswer.then(take);
+      else take();
     },
     startUp: () => startUp(ctx, () => showDemoTree(ctx, handle)),
     refreshListings: () => refreshListings(ctx),

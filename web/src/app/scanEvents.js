@@ -70,15 +70,19 @@ function adopts(record, event) {
 }
 
 // A scan started before the page subscribed: its tree shows once its root
-// listing arrives; a running one shows its bar from the start.
+// listing arrives; a running one shows its bar from the start, an ended one
+// is finished as its end event says once its tree shows.
 function adoptScan(ctx, event) {
   const { record } = ctx;
   record.curEpoch = event.epoch;
   record.scanning = event.t === 'progress';
   record.scanStartAt = ctx.now();
-  fetchListing(ctx, 0);
+  const rootShown = fetchListing(ctx, 0);
   if (!record.scanning) {
     ctx.rerender();
+    rootShown.then(() => {
+      if (record.curEpoch === event.epoch && !record.scanning) onDone(ctx, event);
+    });
     return;
   }
   record.paused = false;

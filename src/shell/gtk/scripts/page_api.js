@@ -19,23 +19,47 @@
   const progressHandlers = new Map();
   let nextProgress = 1;
 
-  const listen = (event, handler) =>
-    operate('event:listen', { event }).then(() => {
-      const id = nextListener++;
-      listeners.set(id, { event, handler });
-      return () => operate('event:unlisten', { event }).then(() => {
+  const deliver = (listener, payload) => {
+    try {
+      listener.handler(payload);
+    } catch (error) {
+      console.error(error);
+    }
+  };
+
+  // The listener hears events from the call on. The answer may carry the
+  // latest payload of a retained event, sent before the subscription: the
+  // listener gets it unless it heard an event already, and the same payload
+  // arriving live right after it is not delivered twice.
+  const listen = (event, handler) => {
+    const id = nextListener++;
+    const listener = { event, handler, heard: false, replayed: null };
+    listeners.set(id, listener);
+    return operate('event:listen', { event }).then(
+      (answer) => {
+        if (answer && 'latest' in answer && !listener.heard && listeners.has(id)) {
+          listener.heard = true;
+          listener.replayed = JSON.stringify(answer.latest);
+          deliver(listener, answer.latest);
+        }
+        return () => operate('event:unlisten', { event }).then(() => {
+          listeners.delete(id);
+        });
+      },
+      (error) => {
         listeners.delete(id);
-      });
-    });
+        throw error;
+      },
+    );
+  };
 
   const dispatch = (event, payload) => {
     for (const listener of [...listeners.values()]) {
       if (listener.event !== event) continue;
-      try {
-        listener.handler(payload);
-      } catch (error) {
-        console.error(error);
-      }
+      const replayed = listener.replayed;
+      listener.replayed = null;
+      listener.heard = true;
+      if (replayed === null || JSON.stringify(payload) !== replayed) deliver(listener, payload);
     }
   };
 
