@@ -5,6 +5,7 @@
 
 #include "native_path.h"
 #include "platform/dir_search.h"
+#include "platform/hard_link.h"
 #include "platform/paths.h"
 
 namespace zov_cli {
@@ -32,25 +33,48 @@ void count_file(Node& folder, const platform::EntryInfo& entry) {
 
 // One folder on the way down, with the entries still to visit in listing
 // order: all of them where the folder keeps its children, else only the
-// subfolders (its files are counted while the listing is read).
+// subfolders (its files are counted while the listing is read). Its path is
+// the walker's shown path up to the folder's end; `node.path` holds a copy
+// only where the node is kept.
 struct Frame {
   Node node;
   std::uint64_t depth = 0;
   bool own_green = false;
   bool listed = false;
-  std::string listed_path;
-  std::string shown_path;  // the listed path as text: entry paths are joined to it
+  std::size_t parent_end = 0;  // length of the parent's shown path
   std::vector<platform::FolderEntry> entries;
   std::size_t next = 0;
 };
 
 class Walker {
  public:
-  Walker(const rules::RuleEngine& engine, std::uint64_t& denied, GreenList& greens, const FolderReader& read_folder)
-      : engine_(engine), denied_(denied), greens_(greens), read_folder_(read_folder) {}
+  Walker(const rules::RuleEngine& engine, std::uint64_t& denied, GreenList& greens, platform::FolderWalk& folders)
+      : engine_(engine), denied_(denied), greens_(greens), folders_(folders) {}
+
+ private:
+  // Takes the entries of `frame`'s listing.
+  auto visitor(Frame& frame) {
+    return [this, &frame](std::string_view name, const platform::EntryInfo& info) {
+      if (is_skipped(info)) return;
+      // Only files carry a hard link: a later name of one adds nothing.
+      if (info.hard_link && !links_.first_meeting(*info.hard_link)) return;
+      if (frame.depth != 0 || is_folder_to_enter(info)) {
+        frame.entries.push_back({std::string(name), info});
+      } else {
+        count_file(frame.node, info);
+      }
+    };
+  }
+
+ public:
 
   Node run(std::string_view path, std::uint64_t depth) {
-    stack_.push_back(enter(path, display_path(path), root_name(path), depth, std::nullopt));
+    const std::string listed = listing_path(path);
+    // Entry paths are joined to the listed path as text.
+    shown_ = display_path(listed);
+    Frame root = start_frame(root_name(path), depth, std::nullopt, display_path(path), 0);
+    list(root, folders_.enter_root(listed, visitor(root)));
+    stack_.push_back(std::move(root));
     for (;;) {
       Frame& top = stack_.back();
       if (top.next < top.entries.size()) {
@@ -65,50 +89,47 @@ class Walker {
   }
 
  private:
-  // `shown` is the display form of `path`.
-  Frame enter(std::string_view path, std::string shown, std::string name, std::uint64_t depth,
-              std::optional<Mark> inherited) {
+  // A frame for the folder whose path is `shown_`, its own match evaluated;
+  // `kept_path` is stored in the node when the node is kept.
+  Frame start_frame(std::string name, std::uint64_t depth, std::optional<Mark> inherited,
+                    std::optional<std::string> kept_path, std::size_t parent_end) {
     Frame frame;
     frame.depth = depth;
+    frame.parent_end = parent_end;
     frame.node.name = std::move(name);
-    frame.node.path = std::move(shown);
     frame.node.dirs = 1;
-    auto own = engine_.evaluate(frame.node.path);
+    auto own = engine_.evaluate(kept_path ? *kept_path : shown_);
     frame.own_green = is_green(own);
     frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
-    frame.listed_path = listing_path(path);
-    // A subfolder is listed by its joined path as it stands, whose text is the
-    // node's path; only the root's listing path may be written otherwise.
-    frame.shown_path = frame.listed_path == path ? frame.node.path : display_path(frame.listed_path);
-    frame.listed = read_folder_(frame.listed_path, [&frame](std::string_view name, const platform::EntryInfo& info) {
-      if (frame.depth != 0 || is_folder_to_enter(info)) {
-        frame.entries.push_back({std::string(name), info});
-      } else if (!is_skipped(info)) {
-        count_file(frame.node, info);
-      }
-    });
-    if (!frame.listed) ++denied_;
-    if (frame.depth != 0) frame.node.children.reserve(frame.entries.size());
+    if (kept_path) frame.node.path = std::move(*kept_path);
     return frame;
   }
 
+  void list(Frame& frame, platform::FolderRead read) {
+    frame.listed = read != platform::FolderRead::refused;
+    if (read != platform::FolderRead::complete) ++denied_;
+    if (frame.depth != 0) frame.node.children.reserve(frame.entries.size());
+  }
+
   void visit(Frame& folder, platform::FolderEntry& entry) {
-    if (is_skipped(entry.info)) return;
     // Only the name is turned into text: the path's text is the folder's
     // joined to it, as no invalid sequence runs across a separator.
     std::string name = native_text(entry.name);
-    std::string shown = platform::join_path(folder.shown_path, name);
     if (is_folder_to_enter(entry.info)) {
       const bool kept = folder.depth != 0;
+      const std::size_t parent_end = shown_.size();
+      platform::append_path(shown_, name, platform::kSeparator);
       // Below a kept folder the child is kept too and inherits its mark.
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
-      Frame child = enter(platform::join_path(folder.listed_path, entry.name), std::move(shown), std::move(name),
-                          kept ? folder.depth - 1 : 0, std::move(inherited));
+      Frame child = start_frame(std::move(name), kept ? folder.depth - 1 : 0, std::move(inherited),
+                                kept ? std::optional<std::string>(shown_) : std::nullopt, parent_end);
+      list(child, folders_.enter(entry.name, visitor(child)));
       stack_.push_back(std::move(child));
       return;
     }
     count_file(folder.node, entry.info);
-    Node file{std::move(name), std::move(shown), entry.info.size, 0, 0, std::nullopt, {}};
+    Node file{std::move(name), {}, entry.info.size, 0, 0, std::nullopt, {}};
+    file.path = platform::join_path(shown_, file.name);
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);
     file.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : folder.node.mark;
@@ -117,7 +138,13 @@ class Walker {
   }
 
   Node leave(Frame& folder) {
-    if (folder.listed && folder.own_green) greens_.add(without_children(folder.node));
+    if (folder.listed && folder.own_green) {
+      Node copy = without_children(folder.node);
+      if (copy.path.empty()) copy.path = shown_;
+      greens_.add(std::move(copy));
+    }
+    folders_.leave();
+    shown_.resize(folder.parent_end);
     return std::move(folder.node);
   }
 
@@ -131,15 +158,22 @@ class Walker {
   const rules::RuleEngine& engine_;
   std::uint64_t& denied_;
   GreenList& greens_;
-  const FolderReader& read_folder_;
+  platform::FolderWalk& folders_;
+  platform::HardLinksMet links_;
   std::vector<Frame> stack_;
+  std::string shown_;  // path of the folder entered last, as text
 };
 
 }  // namespace
 
 Node walk(std::string_view path, std::uint64_t depth, const rules::RuleEngine& engine, std::uint64_t& denied,
-          GreenList& greens, const FolderReader& read_folder) {
-  return Walker(engine, denied, greens, read_folder).run(path, depth);
+          GreenList& greens, platform::FolderWalk& folders) {
+  return Walker(engine, denied, greens, folders).run(path, depth);
+}
+
+Node walk(std::string_view path, std::uint64_t depth, const rules::RuleEngine& engine, std::uint64_t& denied,
+          GreenList& greens) {
+  return walk(path, depth, engine, denied, greens, *platform::system_folder_walk());
 }
 
 }  // namespace zov_cli

@@ -3,7 +3,6 @@
 // down to the detail depth, rule marks and the green list.
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +13,16 @@
 
 namespace zov_cli {
 
-// Lists a whole folder, handing out each entry; false when its listing
-// cannot be opened.
-using FolderReader = std::function<bool(std::string_view dir, platform::FolderEntryVisitor visit)>;
-
 // Walks folder `path` (native bytes) at depth `depth`: its entries are kept
 // in the tree while a folder's depth is not 0, and each level below has one
-// less. Folders whose listing cannot be opened add to `denied`. Runs without
-// recursion, with one listing open at a time.
+// less. Folders whose listing cannot be opened, or that hold entries that
+// could not be examined, add to `denied`. A file with several names counts
+// at the first one met. Runs without recursion, with one listing at a time
+// and memory that grows with the depth, not with the length of its paths.
 Node walk(std::string_view path, std::uint64_t depth, const rules::RuleEngine& engine, std::uint64_t& denied,
-          GreenList& greens, const FolderReader& read_folder = platform::read_folder_entries);
+          GreenList& greens, platform::FolderWalk& folders);
+// The same through the system's folders.
+Node walk(std::string_view path, std::uint64_t depth, const rules::RuleEngine& engine, std::uint64_t& denied,
+          GreenList& greens);
 
 }  // namespace zov_cli

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/hard_link.h"
 
 namespace platform {
 
@@ -17,6 +21,8 @@ struct FoundEntry {
   std::string name;
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
+  // Set for a file with more than one name (where the system tells).
+  std::optional<HardLink> hard_link;
 };
 
 // One open search (a find handle); closed when destroyed.
@@ -38,6 +44,14 @@ class DirSearchApi {
   virtual ~DirSearchApi() = default;
   // Opens a search for `pattern` and reads its first entry into `entry`.
   virtual SearchStart first(const std::string& pattern, FoundEntry& entry) = 0;
+
+  // Whether first_below can open folders relative to an open search.
+  virtual bool searches_below() const { return false; }
+  // Opens a search of the folder `relative` (names joined by the separator)
+  // below the folder that `base`, a search of this API, lists, and reads its
+  // first entry into `entry`. Never follows a link put in place of one of
+  // those folders: that fails with a code that is not a denied one.
+  virtual SearchStart first_below(DirSearch& base, std::string_view relative, FoundEntry& entry);
 };
 
 // The operating system's directory search.

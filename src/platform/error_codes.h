@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kNotReady = 21;
 inline constexpr std::uint32_t kGenFailure = 31;
 inline constexpr std::uint32_t kSharingViolation = 32;
 inline constexpr std::uint32_t kLockViolation = 33;
+inline constexpr std::uint32_t kNotSupported = 50;
 inline constexpr std::uint32_t kFilenameExcedRange = 206;
 inline constexpr std::uint32_t kDirectory = 267;
 inline constexpr std::uint32_t kIoDevice = 1117;

@@ -3,9 +3,13 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/hard_link.h"
 
 namespace platform {
 
@@ -19,6 +23,7 @@ struct EntryInfo {
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
   std::uint32_t reparse_tag = 0;  // 0 unless the entry is a reparse point
+  std::optional<HardLink> hard_link;  // for a file with more than one name, where the system tells
 };
 
 // An entry kept beyond its listing.
@@ -52,9 +57,33 @@ class FolderEntryVisitor {
   void (*call_)(void* callable, std::string_view name, const EntryInfo& info);
 };
 
+// How the listing of a folder went.
+enum class FolderRead {
+  complete,
+  incomplete,  // entries that could not be examined were left out
+  refused,     // the folder could not be opened
+};
+
 // Reads the whole listing of folder `dir` and hands each entry ("." and ".."
-// left out) to `visit` in listing order. False when the listing cannot be
-// opened; an error after the first entry ends the listing there.
-bool read_folder_entries(std::string_view dir, FolderEntryVisitor visit);
+// left out) to `visit` in listing order. An error after the first entry ends
+// the listing there.
+FolderRead read_folder_entries(std::string_view dir, FolderEntryVisitor visit);
+
+// The folders of one depth-first walk, each listed as it is entered. A
+// subfolder is opened relative to its parent and never through a link put in
+// its place since the parent was listed; the open folders stay within a fixed
+// number, so the cost of a folder does not grow with its depth.
+class FolderWalk {
+ public:
+  virtual ~FolderWalk() = default;
+  // Lists the walk's root `dir` (links in it followed) and enters it.
+  virtual FolderRead enter_root(std::string_view dir, FolderEntryVisitor visit) = 0;
+  // Lists subfolder `name` of the folder entered last and enters it, refused or not.
+  virtual FolderRead enter(std::string_view name, FolderEntryVisitor visit) = 0;
+  // Leaves the folder entered last.
+  virtual void leave() = 0;
+};
+
+std::unique_ptr<FolderWalk> system_folder_walk();
 
 }  // namespace platform

@@ -39,21 +39,21 @@ DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel) {
   return enum_dir(path, cancel, system_listing());
 }
 
-ListingFlags visit_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system,
-                       const std::function<void(ChildBrief&&)>& visit) {
-  ListingFlags flags;
-  const std::string pattern = platform::search_pattern(path);
+VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& cancel, const ListingSystem& system,
+                            const EntryVisit& visit) {
+  VisitedListing visited;
+  ListingFlags& flags = visited.flags;
   const auto started = system.now();
   platform::FoundEntry entry;
-  platform::SearchStart start = system.search->first(pattern, entry);
+  platform::SearchStart start = open(entry);
   if (!start.search) {
     flags.denied = is_denied_code(start.error);
-    return flags;
+    return visited;
   }
   std::size_t collected = 0;
   for (;;) {
     if (!is_dot_entry(entry.name)) {
-      visit(brief_of(entry));
+      visit(brief_of(entry), entry.hard_link);
       ++collected;
     }
     std::uint32_t error = 0;
@@ -72,13 +72,19 @@ ListingFlags visit_dir(std::string_view path, const std::atomic<bool>& cancel, c
       }
     }
   }
-  return flags;
+  visited.search = std::move(start.search);
+  return visited;
 }
 
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system) {
   DirListing listing;
+  const std::string pattern = platform::search_pattern(path);
   const ListingFlags flags =
-      visit_dir(path, cancel, system, [&](ChildBrief&& entry) { listing.entries.push_back(std::move(entry)); });
+      visit_search([&](platform::FoundEntry& first) { return system.search->first(pattern, first); }, cancel, system,
+                   [&](ChildBrief&& entry, const std::optional<platform::HardLink>&) {
+                     listing.entries.push_back(std::move(entry));
+                   })
+          .flags;
   listing.timed_out = flags.timed_out;
   listing.denied = flags.denied;
   listing.cancelled = flags.cancelled;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +60,23 @@ struct ListingFlags {
   bool cancelled = false;
 };
 
-// Lists one directory as enum_dir does, handing each entry to `visit` in
-// listing order instead of collecting them.
-ListingFlags visit_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system,
-                       const std::function<void(ChildBrief&&)>& visit);
+// Receives each listed entry in listing order, with the file behind it when
+// the entry is a file with several names.
+using EntryVisit = std::function<void(ChildBrief&&, const std::optional<platform::HardLink>&)>;
+// Starts the search of the folder to list, reading its first entry.
+using SearchOpener = std::function<platform::SearchStart(platform::FoundEntry&)>;
+
+// A listing handed out entry by entry, with its search: kept open, it lets
+// the caller open the folder's subfolders below it.
+struct VisitedListing {
+  ListingFlags flags;
+  std::unique_ptr<platform::DirSearch> search;  // null when the search did not start
+};
+
+// Lists the folder that `open` starts as enum_dir does, handing each entry to
+// `visit` instead of collecting them.
+VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& cancel, const ListingSystem& system,
+                            const EntryVisit& visit);
 
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel);
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system);

@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hard_link.h"
 #include "platform/paths.h"
 #include "scanner/drives.h"
 #include "scanner/lister.h"
+#include "scanner/open_parents.h"
 
 namespace scanner {
 namespace {
@@ -31,8 +33,13 @@ struct ScanParts {
   WorkQueue queue;
   std::atomic<std::uint64_t> pending{0};
   std::mutex cur_path_lock;
-  std::string cur_path;  // guarded by cur_path_lock
+  std::uint32_t cur_id = kNoNode;  // the folder taken last, guarded by cur_path_lock
   std::shared_ptr<SharedTree> tree;
+  // The root's search stays open for the whole scan: a folder whose parent is
+  // no longer open opens below it.
+  std::shared_ptr<platform::DirSearch> root_search;
+  OpenParents open_parents;
+  platform::HardLinksMet hard_links;
   std::string root;  // display form of node 0's path
   std::uint64_t epoch = 0;
   Clock::time_point started;
@@ -47,10 +54,37 @@ struct ListingTotals {
   ListingFlags flags;
 };
 
-ListingTotals list_and_total(const std::string& path, const std::atomic<bool>& cancel, const ListingSystem& system) {
+// The display text of folder `id`.
+std::string display_path(const ScanParts& parts, std::uint32_t id) {
+  return id == 0 ? parts.root : parts.tree->tree.path_of(id);
+}
+
+// Starts the search of folder `id`: below its parent's search while that is
+// kept, else below the root's, else by its path.
+SearchOpener search_opener(ScanParts& parts, std::uint32_t id) {
+  platform::DirSearchApi& api = *parts.system.search;
+  if (id == 0 || !api.searches_below()) {
+    return [&api, pattern = platform::search_pattern(display_path(parts, id))](platform::FoundEntry& entry) {
+      return api.first(pattern, entry);
+    };
+  }
+  // Names and parents never change once a node exists: read without the tree's mutex.
+  const TreeNode& node = parts.tree->tree.node(id);
+  if (std::shared_ptr<platform::DirSearch> parent = parts.open_parents.take(node.parent)) {
+    return [&api, parent = std::move(parent), name = node.name()](platform::FoundEntry& entry) {
+      return api.first_below(*parent, name, entry);
+    };
+  }
+  return [&api, root = parts.root_search, relative = parts.tree->tree.path_below_root(id, platform::kSeparator)](
+             platform::FoundEntry& entry) { return api.first_below(*root, relative, entry); };
+}
+
+// A file with several names counts at the first name the scan meets.
+ListingTotals list_and_total(ScanParts& parts, std::uint32_t id, VisitedListing& visited) {
   ListingTotals totals;
-  totals.flags = visit_dir(path, cancel, system, [&](ChildBrief&& entry) {
+  const auto visit = [&](ChildBrief&& entry, const std::optional<platform::HardLink>& hard_link) {
     if (!entry.is_dir) {
+      if (hard_link && !parts.hard_links.first_meeting(*hard_link)) return;
       totals.file_bytes += entry.size;
       totals.file_count += 1;
     } else if (entry.is_reparse) {
@@ -58,8 +92,21 @@ ListingTotals list_and_total(const std::string& path, const std::atomic<bool>& c
     } else {
       totals.subdirs.push_back(std::move(entry.name));
     }
-  });
+  };
+  visited = visit_search(search_opener(parts, id), parts.control->cancelled, parts.system, visit);
+  totals.flags = visited.flags;
   return totals;
+}
+
+// Keeps the search of a listed folder for opening its subfolders.
+void keep_search(ScanParts& parts, std::uint32_t id, std::unique_ptr<platform::DirSearch> search,
+                 std::size_t children) {
+  if (!parts.system.search->searches_below()) return;
+  if (id == 0) {
+    parts.root_search = std::move(search);
+  } else {
+    parts.open_parents.keep(id, std::move(search), children);
+  }
 }
 
 void finish_directory(ScanParts& parts) {
@@ -101,23 +148,18 @@ std::vector<std::uint32_t> merge_listing(ScanParts& parts, std::uint32_t id, con
   node.own_bytes = totals.file_bytes;
   node.own_files = totals.file_count;
   node.own_dirs = totals.subdirs.size() + totals.reparse_count;
-  for (std::uint32_t at = id; at != kNoNode; at = tree.node(at).parent) {
-    TreeNode& up = tree.node(at);
-    up.sum_bytes += node.own_bytes;
-    up.sum_files += node.own_files;
-    up.sum_dirs += node.own_dirs;
-  }
+  tree.add_to_sums(id, node.own_bytes, node.own_files, node.own_dirs);
   return children;
 }
 
 void list_directory(ScanParts& parts, std::uint32_t id) {
   Control& control = *parts.control;
-  const std::string path = id == 0 ? parts.root : parts.tree->tree.path_of(id);
   {
     std::lock_guard lock(parts.cur_path_lock);
-    parts.cur_path = path;
+    parts.cur_id = id;
   }
-  const ListingTotals totals = list_and_total(path, control.cancelled, parts.system);
+  VisitedListing visited;
+  const ListingTotals totals = list_and_total(parts, id, visited);
   if (totals.flags.cancelled) {
     finish_directory(parts);
     return;
@@ -128,6 +170,8 @@ void list_directory(ScanParts& parts, std::uint32_t id) {
   control.dirs.fetch_add(totals.subdirs.size() + totals.reparse_count + 1);
   control.done_dirs.fetch_add(1);
   if (!control.cancelled.load() && !children.empty()) {
+    // Kept before the children are queued, so that a worker taking one finds it.
+    keep_search(parts, id, std::move(visited.search), children.size());
     std::lock_guard lock(parts.queue.lock);
     parts.queue.ids.insert(parts.queue.ids.end(), children.begin(), children.end());
     parts.pending.fetch_add(children.size());
@@ -150,6 +194,11 @@ void run_worker(const std::shared_ptr<ScanParts>& parts) {
   }
 }
 
+// The display text of the folder taken last; the caller holds cur_path_lock.
+std::string cur_path(const ScanParts& parts) {
+  return parts.cur_id == kNoNode ? std::string() : display_path(parts, parts.cur_id);
+}
+
 bool scan_finished(ScanParts& parts) { return queue_empty(parts.queue) && parts.pending.load() == 0; }
 
 void log_progress(ScanParts& parts) {
@@ -164,7 +213,7 @@ void log_progress(ScanParts& parts) {
   std::lock_guard lock(parts.cur_path_lock);
   logger->info("progress bytes={} files={} dirs={} done_dirs={}/{} tree_nodes={} rss_mb={} cur={}",
                control.bytes.load(), control.files.load(), control.dirs.load(), control.done_dirs.load(),
-               control.total_dirs.load(), nodes, rss_mb(), parts.cur_path);
+               control.total_dirs.load(), nodes, rss_mb(), cur_path(parts));
 }
 
 void send_progress(ScanParts& parts, const EventSender& events) {
@@ -175,7 +224,7 @@ void send_progress(ScanParts& parts, const EventSender& events) {
   progress.dirs = control.dirs.load();
   progress.epoch = parts.epoch;
   std::lock_guard lock(parts.cur_path_lock);
-  progress.cur = parts.cur_path;
+  progress.cur = cur_path(parts);
   progress.done_dirs = control.done_dirs.load();
   progress.total_dirs = control.total_dirs.load();
   events.send(Event{std::move(progress)});

@@ -122,7 +122,48 @@ std::string ScanTree::path_of_with(std::uint32_t id, char separator) const {
   return path;
 }
 
+std::string ScanTree::path_below_root(std::uint32_t id, char separator) const {
+  std::vector<std::string_view> names;
+  for (std::uint32_t at = id; node(at).parent != kNoNode; at = node(at).parent) names.push_back(node(at).name());
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += separator;
+    path += *it;
+  }
+  return path;
+}
+
 std::string ScanTree::path_of(std::uint32_t id) const { return path_of_with(id, platform::kSeparator); }
+
+void ScanTree::add_to_sums(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs) {
+  if (bytes == 0 && files == 0 && dirs == 0) return;
+  // Runs once per listed folder along its whole parent chain: ancestors in
+  // the same segment are reached by offset, and a parent created just before
+  // its child (a chain of single subfolders) by a step the processor predicts.
+  std::uint32_t at = id;
+  while (at != kNoNode) {
+    const SegmentPosition position = locate(at);
+    const std::uint32_t segment_start = at - position.offset;
+    TreeNode* const base = segments_[position.segment];
+    TreeNode* up = base + position.offset;
+    for (;;) {
+      up->sum_bytes += bytes;
+      up->sum_files += files;
+      up->sum_dirs += dirs;
+      const std::uint32_t parent = up->parent;
+      if (parent == at - 1 && at != segment_start) {
+        --up;
+        --at;
+      } else if (parent != kNoNode && parent >= segment_start) {
+        up = base + (parent - segment_start);
+        at = parent;
+      } else {
+        at = parent;
+        break;
+      }
+    }
+  }
+}
 
 std::vector<ChildMeta> ScanTree::children_meta(std::uint32_t id) const {
   std::vector<ChildMeta> rows;

@@ -99,8 +99,14 @@ class ScanTree {
   // was created may call it without the tree's mutex.
   std::string path_of(std::uint32_t id) const;
   std::string path_of_with(std::uint32_t id, char separator) const;
+  // The names below the root down to the node, joined with `separator`
+  // (empty for the root); callable without the mutex as path_of.
+  std::string path_below_root(std::uint32_t id, char separator) const;
 
   std::vector<ChildMeta> children_meta(std::uint32_t id) const;
+
+  // Adds the three figures to the sums of the node and of every ancestor.
+  void add_to_sums(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs);
 
  private:
   static constexpr std::uint32_t kFirstSegmentBits = 10;

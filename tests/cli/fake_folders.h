@@ -24,7 +24,8 @@ inline platform::FolderEntry folder_reparse(std::string name, std::uint32_t tag,
   return {std::move(name), {platform::kAttrDirectory | platform::kAttrReparsePoint, size, tag}};
 }
 
-class FakeFolders {
+// Keeps the path of the folder entered last and answers by path.
+class FakeFolders final : public platform::FolderWalk {
  public:
   // `relative` joined below kRoot with this platform's separator ("" for the root).
   static std::string listed(const std::string& relative) {
@@ -38,20 +39,32 @@ class FakeFolders {
   }
   void refuse(const std::string& relative) { listings_[listed(relative)] = std::nullopt; }
 
-  zov_cli::FolderReader reader() {
-    return [this](std::string_view dir, platform::FolderEntryVisitor visit) {
-      reads_.emplace_back(dir);
-      const auto found = listings_.find(std::string(dir));
-      if (found == listings_.end() || !found->second) return false;
-      for (const platform::FolderEntry& entry : *found->second) visit(entry.name, entry.info);
-      return true;
-    };
+  platform::FolderRead enter_root(std::string_view dir, platform::FolderEntryVisitor visit) override {
+    entered_.assign(1, std::string(dir));
+    return read(visit);
   }
+  platform::FolderRead enter(std::string_view name, platform::FolderEntryVisitor visit) override {
+    entered_.push_back(platform::join_path(entered_.back(), name));
+    return read(visit);
+  }
+  void leave() override { entered_.pop_back(); }
+
   const std::vector<std::string>& reads() const { return reads_; }
+  // Folders entered and not left.
+  std::size_t depth() const { return entered_.size(); }
 
  private:
+  platform::FolderRead read(const platform::FolderEntryVisitor& visit) {
+    reads_.push_back(entered_.back());
+    const auto found = listings_.find(entered_.back());
+    if (found == listings_.end() || !found->second) return platform::FolderRead::refused;
+    for (const platform::FolderEntry& entry : *found->second) visit(entry.name, entry.info);
+    return platform::FolderRead::complete;
+  }
+
   std::map<std::string, std::optional<std::vector<platform::FolderEntry>>> listings_;
   std::vector<std::string> reads_;
+  std::vector<std::string> entered_;
 };
 
 }  // namespace cli_test

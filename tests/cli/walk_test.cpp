@@ -20,7 +20,7 @@ std::vector<std::string> names(const std::vector<Node>& nodes) {
 class WalkTest : public ::testing::Test {
  protected:
   Node walk(std::uint64_t depth) {
-    return zov_cli::walk(cli_test::kRoot, depth, engine, denied, greens, folders.reader());
+    return zov_cli::walk(cli_test::kRoot, depth, engine, denied, greens, folders);
   }
   std::vector<Node> sorted_greens() { return greens.take_sorted(); }
 

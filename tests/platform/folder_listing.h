@@ -11,6 +11,7 @@
 namespace test_support {
 
 struct FolderListing {
+  platform::FolderRead read = platform::FolderRead::refused;
   bool opened = false;
   std::map<std::string, platform::EntryInfo> entries;
   std::size_t visits = 0;
@@ -18,10 +19,11 @@ struct FolderListing {
 
 inline FolderListing list_folder(const std::string& dir) {
   FolderListing listing;
-  listing.opened = platform::read_folder_entries(dir, [&listing](std::string_view name, const platform::EntryInfo& info) {
+  listing.read = platform::read_folder_entries(dir, [&listing](std::string_view name, const platform::EntryInfo& info) {
     listing.entries[std::string(name)] = info;
     ++listing.visits;
   });
+  listing.opened = listing.read != platform::FolderRead::refused;
   return listing;
 }
 

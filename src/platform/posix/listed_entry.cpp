@@ -1,5 +1,6 @@
 #include "platform/posix/listed_entry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,7 +15,8 @@ namespace platform::posix {
 namespace {
 
 bool identity_at(int dirfd, const char* name, int flags, struct statx& sx) {
-  return statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_MNT_ID, &sx) == 0;
+  constexpr unsigned kMask = STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_INO | STATX_MNT_ID;
+  return statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, kMask, &sx) == 0;
 }
 
 FolderIdentity identity_of(const struct statx& sx) {
@@ -45,21 +47,28 @@ bool folder_identity(int fd, FolderIdentity& identity) {
   return true;
 }
 
-bool describe_entry(int dirfd, const FolderIdentity& folder, const char* name, EntryAttributes& out) {
+Described describe_entry(int dirfd, const FolderIdentity& folder, const char* name, unsigned char type,
+                         EntryAttributes& out) {
   out = {};
   struct statx sx;
-  if (!identity_at(dirfd, name, AT_SYMLINK_NOFOLLOW, sx)) return errno != ENOENT;
+  if (!identity_at(dirfd, name, AT_SYMLINK_NOFOLLOW, sx)) {
+    if (errno == ENOENT) return Described::vanished;
+    if (type != DT_DIR) return Described::unmeasured;
+    out.attributes = kAttrDirectory;
+    return Described::listed;
+  }
   if (S_ISDIR(sx.stx_mode)) {
     out.attributes = kAttrDirectory;
     if (crosses_mount(folder, identity_of(sx))) out.attributes |= kAttrReparsePoint;
-    return true;
+    return Described::listed;
   }
   out.size = sx.stx_size;
+  if (sx.stx_nlink > 1) out.hard_link = HardLink{identity_of(sx).dev, sx.stx_ino};
   if (S_ISLNK(sx.stx_mode)) {
     struct stat target;
-    if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) out = {kAttrDirectory | kAttrReparsePoint, 0};
+    if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) out = {kAttrDirectory | kAttrReparsePoint, 0, {}};
   }
-  return true;
+  return Described::listed;
 }
 
 }  // namespace platform::posix

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/hard_link.h"
 
 namespace platform::posix {
 
@@ -42,13 +45,22 @@ inline bool is_dot_name(const char* name) {
 struct EntryAttributes {
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
+  std::optional<HardLink> hard_link;  // for a file with more than one name
+};
+
+enum class Described {
+  listed,
+  vanished,    // gone since it was listed
+  unmeasured,  // neither a folder nor measurable: errno tells why
 };
 
 // Attributes and size of entry `name` (neither "." nor "..") of the folder
-// open as `dirfd`, whose identity is `folder`: links are not followed, a link
-// to a folder and a folder on another mounted file system are folder reparse
-// points. False when the entry vanished after it was listed; any other
-// failure leaves it a plain empty file.
-bool describe_entry(int dirfd, const FolderIdentity& folder, const char* name, EntryAttributes& out);
+// open as `dirfd`, whose identity is `folder`, listed with directory type
+// `type`: links are not followed, a link to a folder and a folder on another
+// mounted file system are folder reparse points. An entry that cannot be
+// examined (a folder that may be read but not entered) stays a folder when
+// its type says so.
+Described describe_entry(int dirfd, const FolderIdentity& folder, const char* name, unsigned char type,
+                         EntryAttributes& out);
 
 }  // namespace platform::posix
