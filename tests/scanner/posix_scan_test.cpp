@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +10,7 @@
 #include "platform/posix/mount_table.h"
 #include "platform/text.h"
 #include "scanner/records.h"
+#include "support/outside_count.h"
 #include "support/scan_run.h"
 #include "support/temp_tree.h"
 
@@ -103,17 +103,8 @@ TEST(ScanOnDisk, TheRootNeverEntersOtherFileSystems) {
   EXPECT_TRUE(mounted_below_root.empty());
 }
 
-// Root denies nothing, so the scan runs as "nobody" on a tree readable to it.
 std::string run_scan_totals_unprivileged(const std::string& path) {
-  const std::string command =
-      "setpriv --reuid=nobody --regid=nogroup --clear-groups " SCAN_TOTALS_PATH " '" + path + "' 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ::pclose(pipe);
-  }
-  return output;
+  return test_support::output_as_nobody(SCAN_TOTALS_PATH " '" + path + "'");
 }
 
 TEST(ScanOnDisk, AnUnreadableFolderIsDeniedAndTheRestCounted) {

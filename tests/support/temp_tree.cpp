@@ -8,11 +8,13 @@
 namespace test_support {
 namespace fs = std::filesystem;
 
-TempTree::TempTree() {
+TempTree::TempTree() : TempTree(fs::temp_directory_path()) {}
+
+TempTree::TempTree(const fs::path& base) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   const auto unique = std::to_string(random()) + "-" + std::to_string(counter++);
-  root_ = fs::temp_directory_path() / ("vt-test-" + unique);
+  root_ = base / ("vt-test-" + unique);
   fs::create_directories(root_);
 }
 

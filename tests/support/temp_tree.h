@@ -10,6 +10,8 @@ namespace test_support {
 class TempTree {
  public:
   TempTree();
+  // A tree below `base` instead of the temporary folder.
+  explicit TempTree(const std::filesystem::path& base);
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;

@@ -1,0 +1,119 @@
+// zov-cli's walk of trees that are deep, changed while they are walked,
+// hard-linked or only partly accessible.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "support/folder_chain.h"
+#include "support/folder_swapper.h"
+#include "support/outside_count.h"
+#include "support/temp_tree.h"
+#include "walk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempTree;
+using zov_cli::Node;
+
+class HostileWalkTest : public ::testing::Test {
+ protected:
+  Node walk(const std::string& path) { return zov_cli::walk(path, 2, engine, denied, greens); }
+
+  rules::RuleEngine engine;
+  std::uint64_t denied = 0;
+  zov_cli::GreenList greens;
+};
+
+TEST_F(HostileWalkTest, ATwentyThousandDeepChainWalksWithExactTotals) {
+  constexpr std::uint64_t kLevels = 20'000;
+  TempTree tree(test_support::fast_temp_base());
+  const test_support::FolderChain chain(tree.root(), kLevels);
+  const Node root = walk(tree.path());
+  EXPECT_EQ(denied, 0u);
+  EXPECT_EQ(root.files, kLevels);
+  EXPECT_EQ(root.bytes, kLevels);
+  EXPECT_EQ(root.dirs, kLevels + 1);
+  // The kept levels below the root hold the rest of the chain.
+  ASSERT_EQ(root.children.size(), 1u);
+  EXPECT_EQ(root.children[0].path, tree.path("d"));
+  EXPECT_EQ(root.children[0].dirs, kLevels);
+}
+
+TEST_F(HostileWalkTest, FoldersSwappedForLinksWhileWalkingAreNeverFollowed) {
+  constexpr std::size_t kFolders = 200;
+  TempTree tree;
+  tree.dir("aside");
+  for (std::size_t index = 0; index < kFolders; ++index) tree.file("tree/d" + std::to_string(index) + "/f", 1);
+  const test_support::FolderSwapper swapper(tree.root() / "tree", tree.root() / "aside", kFolders);
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    const Node root = walk(tree.path("tree"));
+    // Folders set aside are outside the tree, a link in their place is a file of 0 bytes.
+    EXPECT_LE(root.bytes, kFolders) << "run " << attempt;
+    EXPECT_LE(root.files, kFolders) << "run " << attempt;
+    EXPECT_LE(root.dirs, kFolders + 1) << "run " << attempt;
+  }
+  EXPECT_GT(swapper.swaps(), 0u);
+}
+
+TEST_F(HostileWalkTest, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
+  TempTree tree;
+  tree.file("tree/a/one", 5000);
+  tree.file("tree/b/solo", 7);
+  fs::create_hard_link(tree.path("tree/a/one"), tree.path("tree/a/two"));
+  fs::create_hard_link(tree.path("tree/a/one"), tree.path("tree/b/three"));
+  tree.file("tree/c/inside", 300);
+  tree.dir("outside");
+  fs::create_hard_link(tree.path("tree/c/inside"), tree.path("outside/other-name"));
+  const test_support::FileCount expected = test_support::count_files_once(tree.path("tree"));
+  ASSERT_EQ(expected.bytes, 5307u);
+  const Node root = walk(tree.path("tree"));
+  EXPECT_EQ(root.bytes, expected.bytes);
+  EXPECT_EQ(root.files, expected.files);
+  // The kept file rows add up to their folders' totals: a later name is not shown.
+  for (const Node& folder : root.children) {
+    std::uint64_t shown = 0;
+    for (const Node& file : folder.children) shown += file.bytes;
+    EXPECT_EQ(shown, folder.bytes) << folder.name;
+  }
+}
+
+TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own mappings count against the data limit";
+#endif
+  // 2,000 levels of 255-byte names: paths of up to 512 KB, 6 KB of names per path copy.
+  constexpr std::uint64_t kLevels = 2'000;
+  TempTree tree(test_support::fast_temp_base());
+  const test_support::FolderChain chain(tree.root(), kLevels, std::string(255, 'n'));
+  const std::string output =
+      test_support::command_output("prlimit --data=268435456 " ZOV_CLI_PATH " --json '" + tree.path() + "' 2>&1");
+  ASSERT_TRUE(nlohmann::json::accept(output)) << output.substr(0, 500);
+  const auto report = nlohmann::json::parse(output);
+  EXPECT_EQ(report["files"], kLevels);
+  EXPECT_EQ(report["dirs"], kLevels + 1);
+  EXPECT_EQ(report["denied"], 0);
+}
+
+TEST(HostileWalkRun, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
+  TempTree tree;
+  tree.file("open/a", 10);
+  tree.file("half/file", 5000);
+  tree.dir("half/sub1");
+  tree.dir("half/sub2");
+  fs::permissions(tree.path("half"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  const std::string output = test_support::output_as_nobody(ZOV_CLI_PATH " --json '" + tree.path() + "'");
+  fs::permissions(tree.path("half"), fs::perms::owner_all);
+  ASSERT_FALSE(output.empty()) << "setpriv could not run zov-cli as nobody";
+  const auto report = nlohmann::json::parse(output);
+  // The file inside could not be measured: left out, never a file of 0 bytes.
+  EXPECT_EQ(report["total_bytes"], 10);
+  EXPECT_EQ(report["files"], 1);
+  // root, open, half and its two subfolders, which stay folders and are tried.
+  EXPECT_EQ(report["dirs"], 5);
+  EXPECT_EQ(report["denied"], 3);
+}
+
+}  // namespace

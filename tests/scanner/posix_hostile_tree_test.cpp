@@ -1,0 +1,125 @@
+// Scans of trees that are deep, changed while they are scanned, hard-linked
+// or only partly accessible.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/folder_chain.h"
+#include "support/folder_swapper.h"
+#include "support/outside_count.h"
+#include "support/scan_run.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::done_of;
+using test_support::TempTree;
+
+TEST(HostileTrees, ATwentyThousandDeepChainScansWithExactTotals) {
+  constexpr std::uint64_t kLevels = 20'000;
+  TempTree tree(test_support::fast_temp_base());
+  const test_support::FolderChain chain(tree.root(), kLevels);
+  auto run = test_support::start_scan(tree.path());
+  const auto done = done_of(run.until_done(std::chrono::minutes(2)));
+  EXPECT_FALSE(done.cancelled);
+  EXPECT_EQ(done.files, kLevels);
+  EXPECT_EQ(done.bytes, kLevels);
+  std::lock_guard lock(run.tree->mutex);
+  const scanner::ScanTree& scanned = run.tree->tree;
+  ASSERT_EQ(scanned.size(), kLevels + 1);
+  // Node k is the folder at depth k: its subtree holds the files of levels k to the last.
+  for (std::uint32_t id = 0; id <= kLevels; ++id) {
+    const scanner::TreeNode& node = scanned.node(id);
+    ASSERT_EQ(node.parent, id == 0 ? scanner::kNoNode : id - 1) << id;
+    ASSERT_TRUE(node.done && !node.denied) << id;
+    ASSERT_EQ(node.sum_files, id == 0 ? kLevels : kLevels + 1 - id) << id;
+    ASSERT_EQ(node.sum_dirs, kLevels - id) << id;
+  }
+}
+
+TEST(HostileTrees, FoldersSwappedForLinksWhileScanningAreNeverFollowed) {
+  constexpr std::size_t kFolders = 200;
+  TempTree tree;
+  tree.dir("aside");
+  for (std::size_t index = 0; index < kFolders; ++index) tree.file("tree/d" + std::to_string(index) + "/f", 1);
+  const test_support::FolderSwapper swapper(tree.root() / "tree", tree.root() / "aside", kFolders);
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    auto run = test_support::start_scan(tree.path("tree"));
+    const auto done = done_of(run.until_done(std::chrono::minutes(2)));
+    // Folders set aside are outside the tree: the real size is at most theirs.
+    EXPECT_LE(done.bytes, kFolders) << "run " << attempt;
+    EXPECT_LE(done.files, kFolders) << "run " << attempt;
+    std::lock_guard lock(run.tree->mutex);
+    EXPECT_LE(run.tree->tree.size(), kFolders + 1) << "run " << attempt;
+  }
+  EXPECT_GT(swapper.swaps(), 0u);
+}
+
+// Three names of one file in two folders, one name of another file inside and
+// one outside the tree, and a file with one name.
+void make_hard_links(const TempTree& tree) {
+  tree.file("tree/a/one", 5000);
+  tree.file("tree/b/solo", 7);
+  fs::create_hard_link(tree.path("tree/a/one"), tree.path("tree/a/two"));
+  fs::create_hard_link(tree.path("tree/a/one"), tree.path("tree/b/three"));
+  tree.file("tree/c/inside", 300);
+  tree.dir("outside");
+  fs::create_hard_link(tree.path("tree/c/inside"), tree.path("outside/other-name"));
+}
+
+TEST(HostileTrees, AFileWithSeveralNamesCountsOnce) {
+  TempTree tree;
+  make_hard_links(tree);
+  const test_support::FileCount expected = test_support::count_files_once(tree.path("tree"));
+  ASSERT_EQ(expected.bytes, 5307u);
+  ASSERT_EQ(expected.files, 3u);
+  // Which folder holds the bytes depends on the thread that meets a name first; the totals do not.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    auto run = test_support::start_scan(tree.path("tree"));
+    const auto done = done_of(run.until_done());
+    EXPECT_EQ(done.bytes, expected.bytes);
+    EXPECT_EQ(done.files, expected.files);
+    std::lock_guard lock(run.tree->mutex);
+    EXPECT_EQ(run.tree->tree.node(0).sum_bytes, expected.bytes);
+    EXPECT_EQ(run.tree->tree.node(0).sum_files, expected.files);
+  }
+}
+
+TEST(HostileTrees, SystemFoldersWithHardLinksMatchAnIndependentCount) {
+  // Driver folders commonly hold one file under many names.
+  const std::string folder = "/usr/lib/x86_64-linux-gnu/dri";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not on this system";
+  const test_support::FileCount expected = test_support::count_files_once(folder);
+  auto run = test_support::start_scan(folder);
+  const auto done = done_of(run.until_done());
+  EXPECT_EQ(done.bytes, expected.bytes);
+  EXPECT_EQ(done.files, expected.files);
+}
+
+TEST(HostileTrees, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
+  TempTree tree;
+  tree.file("open/a", 10);
+  tree.file("half/file", 5000);
+  tree.dir("half/sub1");
+  tree.dir("half/sub2");
+  fs::permissions(tree.path("half"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  const std::string output = test_support::output_as_nobody(SCAN_TOTALS_PATH " '" + tree.path() + "'");
+  fs::permissions(tree.path("half"), fs::perms::owner_all);
+  ASSERT_FALSE(output.empty()) << "setpriv could not run the scan as nobody";
+  const auto totals = nlohmann::json::parse(output);
+  EXPECT_EQ(totals["t"], "done");
+  // The file inside could not be measured: left out, never a file of 0 bytes.
+  EXPECT_EQ(totals["bytes"], 10);
+  EXPECT_EQ(totals["files"], 1);
+  // root, open, half and its two subfolders, which stay folders and are tried.
+  EXPECT_EQ(totals["folders"], 5);
+  EXPECT_EQ(totals["denied_dirs"], 3);
+}
+
+}  // namespace

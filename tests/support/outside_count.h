@@ -1,0 +1,50 @@
+#pragma once
+// Figures of a tree counted by standard tools, for comparing the scans with,
+// and commands run as the unprivileged user "nobody".
+
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace test_support {
+
+// Standard output of a shell command.
+inline std::string command_output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+// Root denies nothing, so checks of refused access run as "nobody".
+inline std::string output_as_nobody(const std::string& command) {
+  return command_output("setpriv --reuid=nobody --regid=nogroup --clear-groups " + command + " 2>/dev/null");
+}
+
+struct FileCount {
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+};
+
+// Every entry that is not a folder, a file with several names once, as `find` lists them.
+inline FileCount count_files_once(const std::string& root) {
+  const std::string listed = command_output("find '" + root + "' ! -type d -printf '%D:%i %s\\n'");
+  std::istringstream lines(listed);
+  std::set<std::string> met;
+  FileCount count;
+  std::string identity;
+  std::uint64_t size = 0;
+  while (lines >> identity >> size) {
+    if (!met.insert(identity).second) continue;
+    count.bytes += size;
+    count.files += 1;
+  }
+  return count;
+}
+
+}  // namespace test_support
