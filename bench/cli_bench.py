@@ -6,6 +6,8 @@ and zov-cli's peak resident memory per tree.
 
 Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
 BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
+Then zov-cli and du on a chain of 20,000 nested folders, and zov-cli's peak
+memory on 2,000 levels of 255-byte names.
 """
 import json
 import os
@@ -56,6 +58,31 @@ def measure(build_dir, tree, repeat):
     return median, report, floor
 
 
+def measure_chains(build_dir, work, repeat):
+    peak_rss = os.path.join(build_dir, "bench", "peak-rss")
+    zov = os.path.join(build_dir, "cli", "zov-cli")
+    tree, totals = ensure_tree(work, "chain")
+    commands = {"zov": [zov, "--json", tree], "du": ["du", "-s", "--apparent-size", "-B1", tree]}
+    runs = {name: [] for name in commands}
+    outputs = {}
+    for _ in range(repeat):
+        for name, command in commands.items():
+            wall, _, peak, outputs[name] = timed(command, peak_rss)
+            runs[name].append((wall, peak))
+    report = json.loads(outputs["zov"])
+    zov_wall, zov_peak = (statistics.median(run[i] for run in runs["zov"]) for i in range(2))
+    du_wall = statistics.median(run[0] for run in runs["du"])
+    equal = report["files"] == totals["files"] and report["dirs"] == totals["folders"] + 1
+    print(f"chain of {totals['folders']} folders: zov {zov_wall:.2f} s, du {du_wall:.2f} s, "
+          f"zov/du {zov_wall / du_wall:.2f}x, peak {zov_peak / 1024:.1f} MiB, totals {'equal' if equal else 'DIFFER'}")
+    tree, totals = ensure_tree(work, "long-chain")
+    _, _, peak, output = timed([zov, "--json", tree], peak_rss)
+    report = json.loads(output)
+    equal = report["files"] == totals["files"] and report["dirs"] == totals["folders"] + 1
+    print(f"chain of {totals['folders']} folders with 255-byte names: zov peak {peak / 1024:.1f} MiB, "
+          f"totals {'equal' if equal else 'DIFFER'}")
+
+
 def main():
     args = parse_bench_args(__doc__)
     print(f"{'tree':6} {'files':>8} {'folders':>8} {'zov s':>7} {'du s':>7} {'floor s':>8} {'du/zov':>7} "
@@ -75,6 +102,7 @@ def main():
               f"{zov_cpu / floor_cpu:>12.2f}x {zov_peak / 1024:>9.1f} {'equal' if equal else 'DIFFER'}")
     if len(peaks) > 1:
         print(f"peak memory, last tree over first: {peaks[-1] / peaks[0]:.2f}x")
+    measure_chains(args.build_dir, args.work, args.repeat)
 
 
 if __name__ == "__main__":

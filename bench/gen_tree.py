@@ -4,7 +4,9 @@
 Files are sparse, so large trees cost little disk. The tree mixes wide,
 deep and empty folders, unreadable folders, symlinks (to files, to folders,
 a loop and a dangling one) and non-ASCII names. The totals a scan must find
-are written to OUT_DIR/totals.json:
+are written to OUT_DIR/totals.json. The sizes "chain" and "long-chain" are
+instead one chain of nested folders, each holding a one-byte file: 20,000
+folders named "d", or 2,000 with names of 255 bytes. The totals:
   files   - regular files plus symlinks that are not folder links
   bytes   - their logical sizes (a symlink counts with its own length)
   folders - folders below the root that a scan enters (the root not counted)
@@ -21,6 +23,7 @@ SIZES = {
     "small": (200_000, 20_000),
     "large": (2_000_000, 200_000),
 }
+CHAINS = {"chain": (20_000, "d"), "long-chain": (2_000, "n" * 255)}
 NAME_PARTS = ["data", "cache", "photos", "Übersicht", "日本語", "archivo", "logs", "src", "build", "ñandú"]
 
 
@@ -133,21 +136,39 @@ class Generator:
         return {"files": self.files, "bytes": self.bytes, "folders": self.folders, "entries": self.entries}
 
 
+def write_chain(root, levels, name):
+    """One folder inside the other, made through descriptors: any depth costs the same per level."""
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(levels):
+        os.mkdir(name, dir_fd=fd)
+        inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = inner
+        file = os.open("f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+        os.write(file, b"x")
+        os.close(file)
+    os.close(fd)
+    return {"files": levels, "bytes": levels, "folders": levels, "entries": levels}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir")
-    parser.add_argument("--size", choices=sorted(SIZES), default="small")
+    parser.add_argument("--size", choices=sorted([*SIZES, *CHAINS]), default="small")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
     if os.path.exists(args.out_dir):
         sys.exit(f"gen_tree: {args.out_dir} exists; remove it first")
-    files, folders = SIZES[args.size]
     root = os.path.join(args.out_dir, "tree")
     os.makedirs(root)
-    generator = Generator(root, files, folders, args.seed)
-    generator.special_shapes()
-    generator.bulk()
-    totals = generator.totals()
+    if args.size in CHAINS:
+        totals = write_chain(root, *CHAINS[args.size])
+    else:
+        files, folders = SIZES[args.size]
+        generator = Generator(root, files, folders, args.seed)
+        generator.special_shapes()
+        generator.bulk()
+        totals = generator.totals()
     with open(os.path.join(args.out_dir, "totals.json"), "w", encoding="utf-8") as handle:
         json.dump(totals, handle)
     print(json.dumps(totals))

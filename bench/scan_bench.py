@@ -3,7 +3,8 @@
 bare eight-thread walker on synthetic trees, in one invocation.
 
 Usage: bench/scan_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
-Trees are generated once into WORK/SIZE (bench/gen_tree.py) and reused.
+Trees are generated once into WORK/SIZE (bench/gen_tree.py) and reused. A
+chain of 20,000 nested folders is timed against du as well.
 """
 import argparse
 import json
@@ -63,6 +64,22 @@ def measure(binary, tree, totals, repeat):
     }
 
 
+def measure_chain(binary, work, repeat):
+    """The engine and du in turns on the 20,000-deep chain, which the floor walker cannot open."""
+    tree, totals = ensure_tree(work, "chain")
+    time_du(tree)
+    du, engine = [], []
+    last = None
+    for _ in range(repeat):
+        du.append(time_du(tree))
+        last = run_bench(binary, "engine", tree)
+        engine.append(last["seconds"])
+    du_s, engine_s = statistics.median(du), statistics.median(engine)
+    equal = last["files"] == totals["files"] and last["bytes"] == totals["bytes"]
+    print(f"chain of {totals['folders']} folders: engine {engine_s:.3f} s, du {du_s:.3f} s, "
+          f"engine/du {engine_s / du_s:.2f}x, totals {'equal' if equal else 'DIFFER'}")
+
+
 def parse_bench_args(description):
     """BUILD_DIR, --sizes, --work and --repeat, shared by the benchmarks."""
     parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -92,6 +109,7 @@ def main():
         first, last = results[0], results[-1]
         grown = (last["bytes_per_node"] * last["folders"] - first["bytes_per_node"] * first["folders"])
         print(f"memory per additional folder node: {grown / (last['folders'] - first['folders']):.0f} bytes")
+    measure_chain(binary, args.work, args.repeat)
 
 
 if __name__ == "__main__":

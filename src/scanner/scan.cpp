@@ -63,7 +63,7 @@ std::string display_path(const ScanParts& parts, std::uint32_t id) {
 // kept, else below the root's, else by its path.
 SearchOpener search_opener(ScanParts& parts, std::uint32_t id) {
   platform::DirSearchApi& api = *parts.system.search;
-  if (id == 0 || !api.searches_below()) {
+  if (id == 0 || !api.searches_below() || !parts.root_search) {
     return [&api, pattern = platform::search_pattern(display_path(parts, id))](platform::FoundEntry& entry) {
       return api.first(pattern, entry);
     };

@@ -85,4 +85,35 @@ TEST(OpenDirectory, OpensFoldersBeyondThePathLimit) {
   EXPECT_EQ(list(deep + "/missing").first_error, 3u);
 }
 
+TEST(PosixDirSearch, OpensBelowAnOpenSearchWithoutFollowingLinks) {
+  TempTree tree;
+  tree.file("sub/inner/file", 1);
+  tree.file("plain", 1);
+  fs::create_directory_symlink(tree.path("sub"), tree.path("link"));
+  const test_support::DeepChain chain(tree.root() / "sub", PATH_MAX + 500);
+  const std::string deep = chain.path().substr(tree.path().size() + 1);
+  platform::DirSearchApi& api = platform::system_dir_search();
+  platform::FoundEntry entry;
+  auto base = api.first(tree.path(), entry);
+  ASSERT_TRUE(base.search);
+  ASSERT_TRUE(api.searches_below());
+  const struct {
+    std::string relative;
+    std::uint32_t error;
+  } cases[] = {
+      {"sub", 0},
+      {"sub/inner", 0},
+      {deep, 0},
+      {"link", 1921},        // a link in a folder's place is never followed
+      {"link/inner", 1921},  // nor one on the way to it
+      {"plain", 267},
+      {"missing", 3},
+  };
+  for (const auto& [relative, error] : cases) {
+    const auto below = api.first_below(*base.search, relative, entry);
+    EXPECT_EQ(below.error, error) << relative;
+    EXPECT_EQ(below.search != nullptr, error == 0) << relative;
+  }
+}
+
 }  // namespace
