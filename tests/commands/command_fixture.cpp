@@ -1,7 +1,6 @@
 #include "command_fixture.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace commands_test {
 
@@ -35,19 +34,6 @@ bool wait_for_end_events(const shell::fake::FakeApp& app, std::size_t count, std
         return static_cast<std::size_t>(ends) >= count;
       },
       timeout);
-}
-
-}  // namespace commands_test
-
-namespace commands_test {
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 }  // namespace commands_test

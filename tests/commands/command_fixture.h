@@ -10,6 +10,7 @@
 
 #include "commands/states.h"
 #include "shell/fake/fake_app.h"
+#include "support/eventually.h"
 
 namespace commands_test {
 
@@ -34,11 +35,7 @@ bool is_end_event(const shell::Json& event);
 bool wait_for_end_events(const shell::fake::FakeApp& app, std::size_t count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-}  // namespace commands_test
-
-namespace commands_test {
-
-// Polls `done` until it holds; false after `timeout`.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// Polls a state until it holds.
+using test_support::eventually;
 
 }  // namespace commands_test

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/paths.h"
 #include "scanner/scan.h"
+#include "support/eventually.h"
 #include "support/fake_dir_search.h"
 #include "support/scan_run.h"
 
@@ -16,6 +18,7 @@ using scanner::ProgressEvent;
 using scanner::StartEvent;
 using test_support::dir_entry;
 using test_support::done_of;
+using test_support::eventually;
 using test_support::FakeDirSearch;
 using test_support::file_entry;
 using test_support::reparse_entry;
@@ -153,32 +156,39 @@ class GatedScanTest : public ScanTest {
       while (!gate->load()) std::this_thread::sleep_for(1ms);
     };
   }
-  void release() { gate_->store(true); }
+
+  // Starts a scan, pauses it while a worker lists the root and lets that
+  // listing end: the root is done and its subfolders wait.
+  test_support::ScanRun start_paused_after_the_root() {
+    auto run = start();
+    EXPECT_TRUE(eventually([&] { return fake->open_searches() == 1; })) << "the root was never opened";
+    run.handle->set_paused(true);
+    gate_->store(true);
+    EXPECT_TRUE(eventually([&] { return run.handle->control().done_dirs.load() >= 1; }));
+    return run;
+  }
 
   std::shared_ptr<std::atomic<bool>> gate_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(GatedScanTest, PausedScanKeepsReportingUnchangedCountersThenResumes) {
-  auto run = start();
-  run.handle->set_paused(true);
-  std::this_thread::sleep_for(100ms);  // idle workers reach the pause gate
-  release();
-  std::this_thread::sleep_for(300ms);
+  auto run = start_paused_after_the_root();
   while (run.events.receive_for(0ms)) {
-  }  // what was sent before the pause took hold
+  }  // what was sent before the root's listing ended
   std::vector<Event> paused_events;
-  const auto until = std::chrono::steady_clock::now() + 700ms;
-  while (std::chrono::steady_clock::now() < until) {
-    if (auto event = run.events.receive_for(50ms)) paused_events.push_back(std::move(*event));
+  const auto ended = [&] { return std::any_of(paused_events.begin(), paused_events.end(), test_support::is_done); };
+  while (progress_of(paused_events).size() < 3 && !ended()) {
+    auto event = run.events.receive_for(30s);
+    ASSERT_TRUE(event) << "no event for 30 s while paused";
+    paused_events.push_back(std::move(*event));
   }
-  const auto progress = progress_of(paused_events);
-  ASSERT_GE(progress.size(), 2u);
-  for (const auto& p : progress) {
+  EXPECT_FALSE(ended());
+  for (const auto& p : progress_of(paused_events)) {
     EXPECT_EQ(p.done_dirs, 1u);
     EXPECT_EQ(p.bytes, 7u);
     EXPECT_EQ(p.total_dirs, 3u);
   }
-  EXPECT_TRUE(std::none_of(paused_events.begin(), paused_events.end(), test_support::is_done));
+  EXPECT_EQ(fake->patterns(), std::vector<std::string>{pattern_of("")}) << "a subfolder was listed while paused";
   run.handle->set_paused(false);
   const DoneEvent done = done_of(run.until_done());
   EXPECT_FALSE(done.cancelled);
@@ -186,11 +196,7 @@ TEST_F(GatedScanTest, PausedScanKeepsReportingUnchangedCountersThenResumes) {
 }
 
 TEST_F(GatedScanTest, CancellingAPausedScanEndsItAtOnce) {
-  auto run = start();
-  run.handle->set_paused(true);
-  std::this_thread::sleep_for(100ms);  // idle workers reach the pause gate
-  release();
-  std::this_thread::sleep_for(100ms);
+  auto run = start_paused_after_the_root();
   const auto cancelled_at = std::chrono::steady_clock::now();
   run.handle->cancel();
   const DoneEvent done = done_of(run.until_done());
