@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "command_fixture.h"
@@ -205,8 +206,21 @@ TEST_F(ScanCommandsTest, CancelTwiceEndsTheScanOnce) {
 }
 
 TEST_F(ScanCommandsTest, PausedScanCompletesOnceResumed) {
+  close_gate();
   ASSERT_TRUE(start());
+  ASSERT_TRUE(eventually([&] { return fake->open_searches() == 1; })) << "the root was never opened";
   commands::set_paused(*s.scan, true);
+  open_gate();
+  // The root's listing ends; the scan then reports twice without taking its subfolder.
+  const auto paused_reports = [&] {
+    const auto events = scan_events(*s.app);
+    return std::count_if(events.begin(), events.end(),
+                         [](const shell::Json& event) { return event["t"] == "progress" && event["done_dirs"] == 1; });
+  };
+  ASSERT_TRUE(eventually([&] { return paused_reports() >= 2 || !end_events(*s.app).empty(); }));
+  EXPECT_TRUE(end_events(*s.app).empty()) << "the paused scan ended";
+  EXPECT_EQ(fake->patterns().size(), 1u) << "a subfolder was listed while paused";
+
   commands::set_paused(*s.scan, false);
   ASSERT_TRUE(wait_for_end_events(*s.app, 1));
   EXPECT_EQ(end_events(*s.app)[0]["t"], "done");
