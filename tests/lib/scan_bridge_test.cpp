@@ -20,7 +20,7 @@ namespace {
 class RecordingStarter {
  public:
   ScanStarter starter() {
-    return [this](const shell::AppHandle& app, const std::string& path) {
+    return [this, copy = copies_](const shell::AppHandle& app, const std::string& path) {
       shell::Status started = start_scan_with_states(app, path);
       std::lock_guard lock(mutex_);
       paths_.push_back(path);
@@ -52,7 +52,16 @@ class RecordingStarter {
     return failures_;
   }
 
+  // The paths once every start handed to another thread has ended: a start
+  // holds a copy of the starter, so only ours and the bridge's are left.
+  std::vector<std::string> when_settled() {
+    EXPECT_TRUE(commands_test::eventually([&] { return copies_.use_count() <= 2; })) << "a start never ended";
+    std::lock_guard lock(mutex_);
+    return paths_;
+  }
+
  private:
+  std::shared_ptr<const int> copies_ = std::make_shared<const int>(0);  // one per copy of the starter
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> paths_;     // guarded by mutex_
@@ -122,7 +131,7 @@ TEST(ScanBridge, FirstLoadScansAndLaterLoadsOnlyLog) {
   bridge->on_page_load();
   bridge->on_page_load();
 
-  EXPECT_EQ(fixture.recorder.wait_for(1), std::vector<std::string>{fixture.tree.path()});
+  EXPECT_EQ(fixture.recorder.when_settled(), std::vector<std::string>{fixture.tree.path()});
   EXPECT_EQ(fixture.states.epochs->last.load(), 1u);
   EXPECT_TRUE(commands::is_scanning(*fixture.states.scan));
   EXPECT_EQ(log.messages_starting("on_page_load").size(), 3u);
@@ -144,7 +153,7 @@ TEST(ScanBridge, FiresOnceWhenLoadsRace) {
   }
   for (std::thread& load : loads) load.join();
 
-  EXPECT_EQ(fixture.recorder.wait_for(1).size(), 1u);
+  EXPECT_EQ(fixture.recorder.when_settled().size(), 1u);
   ASSERT_TRUE(commands_test::wait_for_end_events(*fixture.states.app, 1));
   EXPECT_EQ(fixture.states.epochs->last.load(), 1u);
   EXPECT_EQ(commands_test::end_events(*fixture.states.app).size(), 1u);
@@ -157,7 +166,7 @@ TEST(ScanBridge, MissingPathEndsOnlyASmokeRunSayingWhy) {
     const auto bridge = fixture.bridge(smoke ? LaunchOptions{missing, std::nullopt, false}
                                              : LaunchOptions{std::nullopt, missing, false});
     bridge->on_page_load();
-    ASSERT_EQ(fixture.recorder.wait_for(1).size(), 1u);
+    ASSERT_EQ(fixture.recorder.when_settled().size(), 1u);
     EXPECT_EQ(fixture.recorder.wait_for_failures(smoke ? 1 : 0),
               smoke ? std::vector<std::string>{"路径不存在: " + missing} : std::vector<std::string>{})
         << "smoke " << smoke;
@@ -174,7 +183,7 @@ TEST(ScanBridge, MissingPathScansNothingAndIsNotRetried) {
   bridge->on_page_load();
 
   EXPECT_TRUE(fixture.fired->load());
-  EXPECT_EQ(fixture.recorder.wait_for(1).size(), 1u);
+  EXPECT_EQ(fixture.recorder.when_settled().size(), 1u);
   EXPECT_EQ(fixture.states.epochs->last.load(), 0u);
   EXPECT_FALSE(commands::is_scanning(*fixture.states.scan));
   EXPECT_TRUE(commands_test::scan_events(*fixture.states.app).empty());
