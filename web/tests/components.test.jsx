@@ -295,7 +295,8 @@ describe('TrayMenu', () => {
   const items = [
     { action: 'open', label: 'Open', hint: 'main window', hotkey: 'Ctrl+O' },
     { sep: true },
-    { sep: true },
+    // A separator is any entry with the key, whatever its value.
+    { sep: false },
     { action: 'wipe', label: '<b>Wipe</b>', danger: true },
   ];
 
