@@ -8,6 +8,7 @@ import {
   SettingsRow,
   TrayMenu,
   WinHeader,
+  isMacLike,
   kitLinks,
 } from '../kit/index.js';
 import { click, render } from './helpers/render.jsx';
@@ -89,6 +90,19 @@ describe('WinHeader', () => {
     const container = show(<WinHeader title="<img src=x>" />);
     expect($(container, 'img')).toBeNull();
     expect($(container, '.vyk-winheader-brand').textContent).toBe('<img src=x>');
+  });
+});
+
+describe('isMacLike', () => {
+  const mac = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)';
+  it.each([
+    ['a Mac', { userAgent: mac, maxTouchPoints: 0 }, true],
+    ['a Mac with one touch point', { userAgent: mac, maxTouchPoints: 1 }, true],
+    ['a tablet that reports a Mac', { userAgent: mac, maxTouchPoints: 5 }, false],
+    ['Windows', { userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64)', maxTouchPoints: 0 }, false],
+    ['no navigator', undefined, false],
+  ])('%s: %j', (_, navigator, expected) => {
+    expect(isMacLike(navigator ?? null)).toBe(expected);
   });
 });
 
