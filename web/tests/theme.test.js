@@ -83,7 +83,11 @@ describe('ThemeController dark or light', () => {
 
   it('applies nothing without a document', () => {
     const controller = createThemeController({ storage: memoryStorage(), matchMedia: null, document: null });
-    expect(() => controller.setPref('light')).not.toThrow();
+    controller.init();
+    controller.setPref('light');
+    expect(controller.getPref()).toBe('light');
+    expect(controller.isDark()).toBe(false);
+    expect(globalThis.document.documentElement.classList.contains('light')).toBe(false);
   });
 });
 
