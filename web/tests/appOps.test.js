@@ -54,8 +54,12 @@ describe('view operations', () => {
 
   it('pause flips and sends the new state; stop cancels and says so', () => {
     const t = testPage();
+    const shown = [];
     t.ops.togglePaused();
+    shown.push(t.record.paused);
     t.ops.togglePaused();
+    shown.push(t.record.paused);
+    expect(shown).toEqual([true, false]);
     expect(t.calls('set_paused')).toEqual([{ paused: true }, { paused: false }]);
     t.ops.stopScan();
     expect(t.invoke).toHaveBeenLastCalledWith('cancel_scan');

@@ -85,6 +85,7 @@ describe('main window root component inside the shell', () => {
     act(() => api.emit('open-settings', {}));
     await settle();
     expect($('#settings')).not.toBeNull();
+    expect($('#settings .vyk-version-num').textContent).toBe('v0.9.11');
   });
 
   it('closes the window from its title bar', async () => {
