@@ -204,6 +204,20 @@ TEST_F(GatedScanTest, CancellingAPausedScanEndsItAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 1s);
 }
 
+TEST_F(GatedScanTest, ElapsedTimeSpansTheScanInMilliseconds) {
+  const auto before = std::chrono::steady_clock::now();
+  auto run = start();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually([&] { return fake->open_searches() == 1; }));
+  // The root's listing is held until a known time has passed since the start.
+  ASSERT_TRUE(eventually([&] { return std::chrono::steady_clock::now() - started >= 300ms; }));
+  gate_->store(true);
+  const DoneEvent done = done_of(run.until_done());
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_GE(done.elapsed_ms, 300u);
+  EXPECT_LE(done.elapsed_ms, static_cast<std::uint64_t>(spent.count()));
+}
+
 TEST_F(ScanTest, ACancelDuringAListingDropsIt) {
   std::vector<platform::FoundEntry> many;
   for (int i = 0; i < 2000; ++i) many.push_back(file_entry("f" + std::to_string(i), 1));
