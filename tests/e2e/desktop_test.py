@@ -188,9 +188,19 @@ def page_shows_finished_tree(window):
     return tiles > 0.5 and sum(map(greenish, bar)) > 1000
 
 
+def running_main_window(process, timeout=60.0):
+    """The main window of `process`, which must still be running."""
+    found = xwindows.wait_for(lambda: process.poll() is not None or windows_titled(MAIN_TITLE, lambda box: box[2] > 200),
+                              timeout)
+    if process.poll() is not None:
+        _, err = process.communicate()
+        raise Failure(f"the program ended with {process.returncode} before its window appeared: {err[-2000:]}")
+    check(found, "the main window did not appear")
+    return found[0]
+
+
 def check_launch_scan(session, tree, screenshot=None):
-    session.start("--autoscan", tree)
-    window = main_window(60)
+    window = running_main_window(session.start("--autoscan", tree))
     check(session.wait_log("scan summary", 120), "the scan did not finish")
     shown = xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5)
     if screenshot:
