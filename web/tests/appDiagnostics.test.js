@@ -14,6 +14,7 @@ describe('smoke diagnostics', () => {
     for (let i = 0; i < 497; i += 1) t.page.receiveScanEvent(progressEvent(1));
     const done = doneEvent(1);
     t.page.receiveScanEvent(done);
+    await settle(); // the summary and smoke_done wait for the final root listing
     expect(t.logLines()).toEqual(['3|start: C:\\', '500|ev:progress', '502|done: children=3 dirs=2 rootSize=35']);
     expect(t.record.dbgCount).toBe(502);
     const names = t.invoke.mock.calls.map(([name]) => name);
@@ -37,6 +38,21 @@ describe('smoke diagnostics', () => {
     expect(t.logLines()).toEqual(['3|done: children=2 dirs=1 rootSize=15']);
     expect(t.calls('smoke_done')).toEqual([{ stats: done }]);
     expect(t.record).toMatchObject({ progressDone: true, dbgCount: 3 });
+  });
+
+  it('a smoke run whose end comes before its root listing reports once the tree shows', async () => {
+    const listing = deferred();
+    const t = testPage({ answers: { is_smoke_mode: true, list_children: () => listing.promise } });
+    await t.page.startUp();
+    t.page.receiveScanEvent(progressEvent(2));
+    const done = doneEvent(2);
+    t.page.receiveScanEvent(done);
+    await settle();
+    expect(t.calls('smoke_done')).toEqual([]);
+    listing.resolve(childrenPage(0, '/tree', [folderRow('A', 1, 10)], { epoch: 2 }));
+    await settle();
+    expect(t.logLines()).toEqual(['4|done: children=1 dirs=1 rootSize=10']);
+    expect(t.calls('smoke_done')).toEqual([{ stats: done }]);
   });
 
   it('logs nothing and sends no smoke_done outside a smoke run', async () => {

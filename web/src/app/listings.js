@@ -36,9 +36,10 @@ export async function fetchListing(ctx, idx) {
   return page !== null && takeListing(ctx, page);
 }
 
-// Lists the root and every expanded folder again.
+// Lists the root and every expanded folder again; resolves as fetchListing of the root.
 export function refreshListings(ctx) {
-  if (!ctx.renderer) return;
-  fetchListing(ctx, 0);
+  if (!ctx.renderer) return Promise.resolve(false);
+  const root = fetchListing(ctx, 0);
   for (const id of ctx.renderer.expanded) fetchListing(ctx, nodeIdOf(id));
+  return root;
 }

@@ -40,15 +40,20 @@ function doneSummary(renderer) {
 function onDone(ctx, event) {
   const { record, renderer } = ctx;
   record.scanning = false;
-  refreshListings(ctx);
+  const rootListed = refreshListings(ctx);
   renderer?.dataChanged();
   record.progressDone = true;
   record.pct = 100;
   record.progressText = '100%';
-  const summary = doneSummary(renderer);
-  if (summary) smokeDiagnostic(ctx, summary);
   setStatus(ctx, 'status.done');
-  if (record.smoke) ctx.invoke('smoke_done', { stats: event }).catch(ignoreFailure);
+  // A smoke run reports the scan's tree as the page shows it at the end.
+  if (record.smoke) rootListed.then(() => reportSmokeDone(ctx, event));
+}
+
+function reportSmokeDone(ctx, event) {
+  const summary = doneSummary(ctx.renderer);
+  if (summary) smokeDiagnostic(ctx, summary);
+  ctx.invoke('smoke_done', { stats: event }).catch(ignoreFailure);
 }
 
 function onCancel(ctx) {
