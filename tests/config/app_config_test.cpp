@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/package_info.h"
-#include "shell/permissions.h"
+#include "shell/services/page_grant_check.h"
 
 namespace {
 
@@ -17,10 +17,6 @@ using shell::AppConfig;
 const AppConfig& app_config() {
   static const AppConfig config = config::build_app_config({});
   return config;
-}
-
-bool contains(const std::vector<std::string>& list, std::string_view item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 std::vector<std::string> split(const std::string& text, std::string_view separator) {
@@ -99,27 +95,92 @@ TEST(AppConfigTest, UpdaterHasOneHttpsFeedAndAKeyOfTheMinisignForm) {
   EXPECT_EQ(updater.pubkey.size(), 152u);
 }
 
-TEST(AppConfigTest, CarriesTheShellCatalogue) {
-  const auto& catalogue = shell::permissions::kCatalogue;
-  EXPECT_TRUE(std::equal(catalogue.begin(), catalogue.end(), app_config().permission_catalogue.begin(),
-                         app_config().permission_catalogue.end()));
+// Every operation the pages may call from both windows, by service, written
+// out here so that a grant that widens with the shell's catalogue fails.
+const std::vector<std::string> kGrantedOperations = {
+    "app:version", "app:name", "app:shell-version", "app:identifier", "app:bundle-type",
+    "app:register-listener", "app:remove-listener", "app:supports-multiple-windows",
+    "event:emit", "event:emit-to", "event:listen", "event:unlisten",
+    "image:new", "image:from-bytes", "image:from-path", "image:rgba", "image:size",
+    "menu:new", "menu:create-default", "menu:append", "menu:prepend", "menu:insert", "menu:remove",
+    "menu:remove-at", "menu:get", "menu:items", "menu:text", "menu:set-text", "menu:is-enabled",
+    "menu:set-enabled", "menu:is-checked", "menu:set-checked", "menu:set-icon", "menu:set-accelerator",
+    "menu:popup", "menu:set-as-app-menu", "menu:set-as-window-menu", "menu:set-as-help-menu-for-nsapp",
+    "menu:set-as-windows-menu-for-nsapp",
+    "path:resolve-directory", "path:resolve", "path:normalize", "path:join", "path:dirname", "path:extname",
+    "path:basename", "path:is-absolute",
+    "resources:close",
+    "tray:new", "tray:get-by-id", "tray:remove-by-id", "tray:set-icon", "tray:set-menu", "tray:set-tooltip",
+    "tray:set-title", "tray:set-visible", "tray:set-temp-dir-path", "tray:set-icon-as-template",
+    "tray:set-show-menu-on-left-click",
+    "webview:get-all-webviews", "webview:webview-position", "webview:webview-size",
+    "webview:internal-toggle-devtools",
+    "window:title", "window:theme", "window:scale-factor", "window:inner-position", "window:outer-position",
+    "window:inner-size", "window:outer-size", "window:current-monitor", "window:primary-monitor",
+    "window:available-monitors", "window:monitor-from-point", "window:cursor-position",
+    "window:get-all-windows", "window:activity-name", "window:scene-identifier", "window:is-always-on-top",
+    "window:is-closable", "window:is-decorated", "window:is-enabled", "window:is-focused",
+    "window:is-fullscreen", "window:is-maximizable", "window:is-maximized", "window:is-minimizable",
+    "window:is-minimized", "window:is-resizable", "window:is-visible", "window:internal-toggle-maximize",
+    "window:close", "window:minimize", "window:toggle-maximize", "window:start-dragging",
+    "opener:open-url", "opener:reveal-item-in-dir",
+    "process:exit", "process:restart",
+    "updater:check", "updater:download", "updater:install", "updater:download-and-install",
+};
+
+std::vector<std::string> sorted(std::vector<std::string> list) {
+  std::sort(list.begin(), list.end());
+  return list;
 }
 
-TEST(AppConfigTest, GrantCoversMainAndTrayMenuWithHideForTrayMenuOnly) {
+TEST(AppConfigTest, GrantAllowsExactlyTheListedOperations) {
   const shell::PageGrant& grant = app_config().grant;
+  EXPECT_EQ(sorted(grant.operations), sorted(kGrantedOperations));
   EXPECT_EQ(grant.windows, (std::vector<std::string>{"main", "tray-menu"}));
-  EXPECT_FALSE(contains(grant.operations, shell::permissions::kWindowHide));
-  ASSERT_EQ(grant.window_operations.size(), 1u);
-  EXPECT_EQ(grant.window_operations.at("tray-menu"), std::vector<std::string>{"window:hide"});
+  EXPECT_EQ(grant.window_operations, (decltype(grant.window_operations){{"tray-menu", {"window:hide"}}}));
   EXPECT_EQ(grant.link_scope, (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
 }
 
-TEST(AppConfigTest, GrantAllowsEveryOtherCatalogueOperation) {
-  const shell::PageGrant& grant = app_config().grant;
-  for (const std::string_view operation : shell::permissions::kCatalogue) {
-    EXPECT_EQ(contains(grant.operations, operation), operation != shell::permissions::kWindowHide) << operation;
+TEST(AppConfigTest, CatalogueDefinesEveryGrantedOperationOnce) {
+  const std::vector<std::string>& catalogue = app_config().permission_catalogue;
+  std::vector<std::string> defined = kGrantedOperations;
+  defined.emplace_back("window:hide");
+  for (const std::string& operation : defined) {
+    EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), operation), 1) << operation;
   }
-  EXPECT_EQ(grant.operations.size(), shell::permissions::kCatalogue.size() - 1);
+}
+
+// The configured grant as the shell's checker applies it to page calls.
+TEST(AppConfigTest, CheckerRefusesWhatTheGrantDoesNotList) {
+  const shell::PageGrant& grant = app_config().grant;
+  const struct {
+    std::string_view label;
+    std::string_view operation;
+    bool allowed;
+  } calls[] = {
+      {"tray-menu", "window:hide", true},
+      {"main", "window:hide", false},
+      {"main", "window:minimize", true},
+      {"tray-menu", "window:minimize", true},
+      {"tray-menu", "updater:download-and-install", true},
+      {"main", "window:set-size", false},
+      {"main", "window:show", false},
+      {"main", "window:set-always-on-top", false},
+      {"main", "webview:create-webview", false},
+      {"tray-menu", "fs:read-file", false},
+      {"main", "shell:execute", false},
+      {"settings", "window:minimize", false},
+  };
+  for (const auto& call : calls) {
+    EXPECT_EQ(shell::services::page_may(grant, call.label, true, call.operation), call.allowed)
+        << call.label << " " << call.operation;
+  }
+  for (const std::string& operation : kGrantedOperations) {
+    EXPECT_TRUE(shell::services::page_may(grant, "main", true, operation)) << operation;
+    EXPECT_TRUE(shell::services::page_may(grant, "tray-menu", true, operation)) << operation;
+  }
+  EXPECT_TRUE(shell::services::link_in_scope(grant, "https://vorntide.example/terms"));
+  EXPECT_FALSE(shell::services::link_in_scope(grant, "file:///etc/passwd"));
 }
 
 TEST(AppConfigTest, DefaultWindowIconIs16By16Rgba) {

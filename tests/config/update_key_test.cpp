@@ -1,5 +1,3 @@
-#include "config/update_key.h"
-
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -32,13 +30,13 @@ std::string printed_key_id(std::string_view key_id) {
   return hex;
 }
 
-TEST(ConfigUpdateKeyTest, IsTheConfiguredKey) {
-  EXPECT_EQ(config::build_app_config({}).updater.pubkey, config::kUpdatePublicKey);
-}
+// The key as the updater service reads it from the configuration.
+std::string configured_key() { return config::build_app_config({}).updater.pubkey; }
 
 TEST(ConfigUpdateKeyTest, EncodesAMinisignPublicKeyFileOfTwoLines) {
-  ASSERT_EQ(config::kUpdatePublicKey.size(), 152u);
-  const std::string file = base64_decode(config::kUpdatePublicKey);
+  const std::string key = configured_key();
+  ASSERT_EQ(key.size(), 152u);
+  const std::string file = base64_decode(key);
   ASSERT_EQ(file.size(), 114u);
   ASSERT_EQ(file[56], '\n');
   ASSERT_EQ(file.back(), '\n');
@@ -53,7 +51,7 @@ TEST(ConfigUpdateKeyTest, EncodesAMinisignPublicKeyFileOfTwoLines) {
 }
 
 TEST(ConfigUpdateKeyTest, TheUpdaterReadsIt) {
-  const auto key = updater::parse_public_key(config::kUpdatePublicKey);
+  const auto key = updater::parse_public_key(configured_key());
   EXPECT_TRUE(key.ok()) << key.error();
 }
 
