@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scanner/drives.h"
 #include "scanner/event.h"
 #include "scanner/records.h"
 #include "scanner/scan_tree.h"
@@ -7,6 +8,15 @@
 namespace {
 
 using namespace scanner;
+
+TEST(DriveKindText, NamesEachKind) {
+  using platform::DriveKind;
+  const std::pair<DriveKind, std::string> cases[] = {
+      {DriveKind::Removable, "可移动"}, {DriveKind::Fixed, "本地磁盘"}, {DriveKind::Remote, "网络"},
+      {DriveKind::Cdrom, "光驱"},       {DriveKind::Ramdisk, "内存盘"}, {DriveKind::Unknown, "未知"},
+  };
+  for (const auto& [kind, text] : cases) EXPECT_EQ(kind_text(kind), text) << static_cast<int>(kind);
+}
 
 TEST(EventJson, WritesKeysInByteOrderWithTheTag) {
   const std::pair<Event, std::string> cases[] = {
