@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { afterEach, beforeAll } from 'vitest';
+import { afterEach, beforeAll, expect } from 'vitest';
 import { CHROMIUM_ARGS, CONTENT_SECURITY_POLICY, ORIGIN, STYLE_NONCE } from './chromium.js';
 
 const webDir = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -108,16 +108,23 @@ export function commandCalls(calls, command) {
   return calls.filter((call) => call.command === command);
 }
 
-// Registers the hooks of a test file and returns the opener; each test's page
-// is closed after it.
+// Registers the hooks of a test file and returns the opener. After each test
+// the page must have had no script error and no policy violation.
 export function useTrayPage() {
-  let tray;
+  let opened;
   beforeAll(() => {
     if (!existsSync(join(distDir, 'tray_menu.html'))) throw new Error('build the pages first: node build.mjs');
   });
   afterEach(async () => {
-    await tray?.close();
-    tray = undefined;
+    if (!opened) return;
+    const tray = opened;
+    opened = undefined;
+    try {
+      expect(tray.errors).toEqual([]);
+      expect(await tray.violations()).toEqual([]);
+    } finally {
+      await tray.close();
+    }
   });
-  return async (options) => (tray = await openTrayPage(options));
+  return async (options) => (opened = await openTrayPage(options));
 }
