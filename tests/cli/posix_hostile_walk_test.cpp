@@ -116,4 +116,27 @@ TEST(HostileWalkRun, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders)
   EXPECT_EQ(report["denied"], 3);
 }
 
+TEST(HostileWalkRun, AFolderNobodyCanOpenCountsAsDenied) {
+  TempTree tree;
+  test_support::add_open_and_locked_folders(tree);
+  const struct {
+    std::string root;
+    std::uint64_t bytes, files, dirs;
+  } cases[] = {
+      {tree.path(), 10, 1, 3},  // root, open and the locked folder, which counts as itself only
+      {tree.path("locked"), 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string output = test_support::output_as_nobody(ZOV_CLI_PATH " --json '" + c.root + "'");
+    ASSERT_TRUE(nlohmann::json::accept(output)) << "setpriv could not run zov-cli as nobody: " << output;
+    const auto report = nlohmann::json::parse(output);
+    EXPECT_EQ(report["denied"], 1) << c.root;
+    EXPECT_EQ(report["total_bytes"], c.bytes) << c.root;
+    EXPECT_EQ(report["files"], c.files) << c.root;
+    EXPECT_EQ(report["dirs"], c.dirs) << c.root;
+  }
+  const std::string text = test_support::output_as_nobody(ZOV_CLI_PATH " '" + tree.path() + "'");
+  EXPECT_NE(text.find(" ｜ 1 项拒绝访问 ｜ "), std::string::npos) << text;
+}
+
 }  // namespace

@@ -109,10 +109,7 @@ std::string run_scan_totals_unprivileged(const std::string& path) {
 
 TEST(ScanOnDisk, AnUnreadableFolderIsDeniedAndTheRestCounted) {
   TempTree tree;
-  tree.file("open/a", 10);
-  tree.file("locked/hidden", 1000);
-  tree.dir("locked/inner");
-  fs::permissions(tree.path("locked"), fs::perms::none);
+  test_support::add_open_and_locked_folders(tree);
   const std::string output = run_scan_totals_unprivileged(tree.path());
   fs::permissions(tree.path("locked"), fs::perms::owner_all);
   ASSERT_FALSE(output.empty()) << "setpriv could not run the scan as nobody";

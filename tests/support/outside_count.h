@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "support/temp_tree.h"
 
 namespace test_support {
 
@@ -24,6 +27,15 @@ inline std::string command_output(const std::string& command) {
 // Root denies nothing, so checks of refused access run as "nobody".
 inline std::string output_as_nobody(const std::string& command) {
   return command_output("setpriv --reuid=nobody --regid=nogroup --clear-groups " + command + " 2>/dev/null");
+}
+
+// "open/a" of 10 bytes beside a folder "locked" that nobody may open, which
+// holds a file and a folder no walk as nobody reaches.
+inline void add_open_and_locked_folders(const TempTree& tree) {
+  tree.file("open/a", 10);
+  tree.file("locked/hidden", 1000);
+  tree.dir("locked/inner");
+  std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::none);
 }
 
 struct FileCount {
