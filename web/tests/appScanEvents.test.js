@@ -137,6 +137,26 @@ describe('scan events of the current epoch', () => {
   });
 });
 
+describe('the free-space tile of the scan\'s drive', () => {
+  // The special tiles once the scan of C:\ has found its drive, free space switched on.
+  async function specialTiles(drive) {
+    const t = testPage({ answers: { list_drives: [drive], list_children: ({ idx }) => (idx === 0 ? rootPage(3, 'C:\\') : null) } });
+    t.renderer.showFreeSpace = true;
+    t.page.handleScanEvent(startEvent(3, 'C:\\'));
+    await settle();
+    t.renderer.render();
+    return t.renderer.items.filter((tile) => tile.item.special).map((tile) => [tile.item.id, tile.item.size]);
+  }
+
+  it.each([
+    [200, [['__free__', 200]]],
+    [1, [['__free__', 1]]],
+    [0, []],
+  ])('with %i bytes free shows %j', async (free, tiles) => {
+    expect(await specialTiles({ ...C_DRIVE, free })).toEqual(tiles);
+  });
+});
+
 describe('drive answers that overtake each other', () => {
   const D_DRIVE = { letter: 'D:', kind: '本地磁盘', label: '', root: 'D:\\', total: 900, free: 100, used: 780 };
 

@@ -1,8 +1,19 @@
 import { describe, expect, it } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
+import { englishTexts, translatedForms } from './helpers/dictionaryTexts.js';
 
 const placeholders = (text) => (text.match(/\{[A-Za-z]+\}/g) ?? []).sort();
 const english = dictionaries.en;
+// Keys of the native drive kinds and of the address bar's example on Linux.
+const PLATFORM_KEYS = [
+  'addr.placeholderPosix',
+  'drive.kind.removable',
+  'drive.kind.local',
+  'drive.kind.network',
+  'drive.kind.optical',
+  'drive.kind.ramDisk',
+  'drive.kind.unknown',
+];
 
 describe('dictionaries', () => {
   it('hold 130 keys in English', () => {
@@ -24,6 +35,16 @@ describe('dictionaries', () => {
     for (const dictionary of Object.values(dictionaries)) {
       for (const text of Object.values(dictionary)) expect(text).toMatch(/\S/);
     }
+  });
+
+  it('English holds every page text word for word, in order, besides the platform keys', () => {
+    const pageTexts = Object.entries(english).filter(([key]) => !PLATFORM_KEYS.includes(key));
+    expect(pageTexts).toEqual(englishTexts);
+    expect(PLATFORM_KEYS.every((key) => key in english)).toBe(true);
+  });
+
+  it.each(translatedForms)('%s keeps its form in zh, de, ja and es', (key, ...texts) => {
+    expect(['zh', 'de', 'ja', 'es'].map((code) => dictionaries[code][key])).toEqual(texts);
   });
 
   it.each([
