@@ -99,13 +99,7 @@ TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
 
 TEST(HostileWalkRun, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
   TempTree tree;
-  tree.file("open/a", 10);
-  tree.file("half/file", 5000);
-  tree.dir("half/sub1");
-  tree.dir("half/sub2");
-  fs::permissions(tree.path("half"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-  const std::string output = test_support::output_as_nobody(ZOV_CLI_PATH " --json '" + tree.path() + "'");
-  fs::permissions(tree.path("half"), fs::perms::owner_all);
+  const std::string output = test_support::output_as_nobody_with_half_open_folder(tree, ZOV_CLI_PATH " --json '" + tree.path() + "'");
   ASSERT_FALSE(output.empty()) << "setpriv could not run zov-cli as nobody";
   const auto report = nlohmann::json::parse(output);
   // The file inside could not be measured: left out, never a file of 0 bytes.

@@ -104,13 +104,7 @@ TEST(HostileTrees, SystemFoldersWithHardLinksMatchAnIndependentCount) {
 
 TEST(HostileTrees, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
   TempTree tree;
-  tree.file("open/a", 10);
-  tree.file("half/file", 5000);
-  tree.dir("half/sub1");
-  tree.dir("half/sub2");
-  fs::permissions(tree.path("half"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-  const std::string output = test_support::output_as_nobody(SCAN_TOTALS_PATH " '" + tree.path() + "'");
-  fs::permissions(tree.path("half"), fs::perms::owner_all);
+  const std::string output = test_support::output_as_nobody_with_half_open_folder(tree, SCAN_TOTALS_PATH " '" + tree.path() + "'");
   ASSERT_FALSE(output.empty()) << "setpriv could not run the scan as nobody";
   const auto totals = nlohmann::json::parse(output);
   EXPECT_EQ(totals["t"], "done");

@@ -38,6 +38,21 @@ inline void add_open_and_locked_folders(const TempTree& tree) {
   std::filesystem::permissions(tree.path("locked"), std::filesystem::perms::none);
 }
 
+// Beside `open/a` (10 bytes), a folder `half` that can be listed but not
+// entered, holding a 5,000-byte file and two subfolders; `command` runs as
+// nobody while it is so, and its output is returned.
+inline std::string output_as_nobody_with_half_open_folder(const TempTree& tree, const std::string& command) {
+  tree.file("open/a", 10);
+  tree.file("half/file", 5000);
+  tree.dir("half/sub1");
+  tree.dir("half/sub2");
+  namespace fs = std::filesystem;
+  fs::permissions(tree.path("half"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  std::string output = output_as_nobody(command);
+  fs::permissions(tree.path("half"), fs::perms::owner_all);
+  return output;
+}
+
 struct FileCount {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
