@@ -1,17 +1,17 @@
 // Opens the built main page (dist/index.html) in headless Chromium under the
 // shell's policy, over the stand-in shell of mainShell.js fed with the
 // recorded scan of fixtures/mainScan.json.
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { afterEach, beforeAll, expect } from 'vitest';
+import { expect } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { CHROMIUM_ARGS, ORIGIN } from './chromium.js';
 import { installMainShell } from './mainShell.js';
-import { distDir, screenshotDir, serveDist } from './trayBrowser.js';
+import { screenshotDir, serveDist, usePageHooks } from './trayBrowser.js';
 
 const e2eDir = dirname(fileURLToPath(import.meta.url));
 export const recording = JSON.parse(readFileSync(join(e2eDir, 'fixtures', 'mainScan.json'), 'utf8'));
@@ -112,25 +112,8 @@ function mainPageDriver(page, errors, close) {
   return driver;
 }
 
-// Registers the hooks of a test file and returns the opener. After each test
-// the page must have had no script error and no policy violation.
 export function useMainPage() {
-  let opened;
-  beforeAll(() => {
-    if (!existsSync(join(distDir, 'index.html'))) throw new Error('build the pages first: node build.mjs');
-  });
-  afterEach(async () => {
-    if (!opened) return;
-    const main = opened;
-    opened = undefined;
-    try {
-      expect(main.errors).toEqual([]);
-      expect(await main.violations()).toEqual([]);
-    } finally {
-      await main.close();
-    }
-  });
-  return async (options) => (opened = await openMainPage(options));
+  return usePageHooks('index.html', openMainPage);
 }
 
 // How many distinct colours a grid of canvas samples shows (1 for a canvas

@@ -108,23 +108,28 @@ export function commandCalls(calls, command) {
   return calls.filter((call) => call.command === command);
 }
 
-// Registers the hooks of a test file and returns the opener. After each test
-// the page must have had no script error and no policy violation.
-export function useTrayPage() {
+// Registers the hooks of a test file for the built page `file` and returns
+// `open`. After each test the page must have had no script error and no
+// policy violation.
+export function usePageHooks(file, open) {
   let opened;
   beforeAll(() => {
-    if (!existsSync(join(distDir, 'tray_menu.html'))) throw new Error('build the pages first: node build.mjs');
+    if (!existsSync(join(distDir, file))) throw new Error('build the pages first: node build.mjs');
   });
   afterEach(async () => {
     if (!opened) return;
-    const tray = opened;
+    const page = opened;
     opened = undefined;
     try {
-      expect(tray.errors).toEqual([]);
-      expect(await tray.violations()).toEqual([]);
+      expect(page.errors).toEqual([]);
+      expect(await page.violations()).toEqual([]);
     } finally {
-      await tray.close();
+      await page.close();
     }
   });
-  return async (options) => (opened = await openTrayPage(options));
+  return async (options) => (opened = await open(options));
+}
+
+export function useTrayPage() {
+  return usePageHooks('tray_menu.html', openTrayPage);
 }
