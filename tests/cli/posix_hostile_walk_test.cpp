@@ -45,9 +45,7 @@ TEST_F(HostileWalkTest, ATwentyThousandDeepChainWalksWithExactTotals) {
 TEST_F(HostileWalkTest, FoldersSwappedForLinksWhileWalkingAreNeverFollowed) {
   constexpr std::size_t kFolders = 200;
   TempTree tree;
-  tree.dir("aside");
-  for (std::size_t index = 0; index < kFolders; ++index) tree.file("tree/d" + std::to_string(index) + "/f", 1);
-  const test_support::FolderSwapper swapper(tree.root() / "tree", tree.root() / "aside", kFolders);
+  const test_support::FolderSwapper swapper(tree, kFolders);
   for (int attempt = 0; attempt < 30; ++attempt) {
     const Node root = walk(tree.path("tree"));
     // Folders set aside are outside the tree, a link in their place is a file of 0 bytes.

@@ -46,9 +46,7 @@ TEST(HostileTrees, ATwentyThousandDeepChainScansWithExactTotals) {
 TEST(HostileTrees, FoldersSwappedForLinksWhileScanningAreNeverFollowed) {
   constexpr std::size_t kFolders = 200;
   TempTree tree;
-  tree.dir("aside");
-  for (std::size_t index = 0; index < kFolders; ++index) tree.file("tree/d" + std::to_string(index) + "/f", 1);
-  const test_support::FolderSwapper swapper(tree.root() / "tree", tree.root() / "aside", kFolders);
+  const test_support::FolderSwapper swapper(tree, kFolders);
   for (int attempt = 0; attempt < 30; ++attempt) {
     auto run = test_support::start_scan(tree.path("tree"));
     const auto done = done_of(run.until_done(std::chrono::minutes(2)));

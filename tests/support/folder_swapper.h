@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_tree.h"
+
 namespace test_support {
 
 class FolderSwapper {
@@ -19,6 +21,10 @@ class FolderSwapper {
   // (outside the scanned tree) while a link stands in its place.
   FolderSwapper(std::filesystem::path root, std::filesystem::path aside, std::size_t folders)
       : root_(std::move(root)), aside_(std::move(aside)), folders_(folders), writer_([this] { run(); }) {}
+  // Fills `tree` with the folders "tree/d0" ... each holding a 1-byte file "f",
+  // and swaps them through the folder "aside".
+  FolderSwapper(const TempTree& tree, std::size_t folders)
+      : FolderSwapper(filled(tree, folders), tree.root() / "aside", folders) {}
   ~FolderSwapper() {
     stop_ = true;
     writer_.join();
@@ -29,6 +35,12 @@ class FolderSwapper {
   std::size_t swaps() const { return swaps_.load(); }
 
  private:
+  static std::filesystem::path filled(const TempTree& tree, std::size_t folders) {
+    tree.dir("aside");
+    for (std::size_t index = 0; index < folders; ++index) tree.file("tree/d" + std::to_string(index) + "/f", 1);
+    return tree.root() / "tree";
+  }
+
   std::string in_tree(std::size_t index) const { return (root_ / ("d" + std::to_string(index))).string(); }
   std::string set_aside(std::size_t index) const { return (aside_ / ("d" + std::to_string(index))).string(); }
 
