@@ -29,6 +29,7 @@ shell::WindowConfig main_window() {
   window.min_inner_size = shell::LogicalSize{720, 500};
   window.center = true;
   window.decorations = false;  // the page draws its own title bar
+  window.background = shell::PageBackground{.light = {0xf6, 0xf6, 0xf8}, .dark = {0x19, 0x1b, 0x21}};
   return window;
 }
 

@@ -49,6 +49,21 @@ class Window {
 
 using WindowHandle = std::shared_ptr<Window>;
 
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The page's own background in the desktop's light and dark theme, which an
+// opaque window shows until its page has painted.
+struct PageBackground {
+  Rgb light;
+  Rgb dark;
+  bool operator==(const PageBackground&) const = default;
+};
+
 // How to build a window; what is not set here is the shell's default.
 struct WindowConfig {
   std::string label;
@@ -68,6 +83,7 @@ struct WindowConfig {
   bool always_on_top = false;
   bool skip_taskbar = false;
   bool focused = true;
+  std::optional<PageBackground> background;
 };
 
 }  // namespace shell

@@ -72,6 +72,8 @@ TEST(AppConfigTest, OneFramelessCentredMainWindow) {
   EXPECT_TRUE(window.minimizable);
   EXPECT_TRUE(window.closable);
   EXPECT_FALSE(window.transparent);
+  // The page's --bg in its light and dark theme.
+  EXPECT_EQ(window.background, (shell::PageBackground{.light = {0xf6, 0xf6, 0xf8}, .dark = {0x19, 0x1b, 0x21}}));
   EXPECT_TRUE(window.shadow);
   EXPECT_FALSE(window.always_on_top);
   EXPECT_FALSE(window.skip_taskbar);

@@ -6,6 +6,7 @@ usage: window_test.py PROGRAM SLOW_LISTING_LIBRARY OUT_DIR SCENARIO
 """
 
 import os
+import shutil
 import subprocess
 import sys
 
@@ -146,38 +147,107 @@ def scenario_main_window_resize(session, work, out_dir):
         desktop.close()
 
 
-# The main page's background in its light theme, which a system without a dark preference gives.
-LIGHT_PAGE = (0xF6, 0xF6, 0xF8)
+# The main page's --bg and --surface (its title bar) per theme.
+PAGE_COLOURS = {"light": ((0xF6, 0xF6, 0xF8), (0xFF, 0xFF, 0xFF)), "dark": ((0x19, 0x1B, 0x21), (0x22, 0x25, 0x2D))}
+SAVED_FRAMES = 6
+
+
+def quit_by_tray(program, icon):
+    x, y, width, height = xwindows.geometry(show_menu(icon))
+    click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
+    return desktop_test.finish(program, 30)
+
+
+def store_theme(session, theme):
+    """Chooses `theme` in the Settings view and quits, which leaves it stored in the page's web storage."""
+    program, main, icon = started(session)
+    x, y, width, height = xwindows.geometry(main)
+    light_surface = PAGE_COLOURS["light"][1]
+    click(x + width - 27, y + 66, 1)  # the toolbar's settings button
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + 60, y + 400) == light_surface, 30),
+          "the Settings view did not open")
+    click(x + width - 71, y + 176, 1)  # the theme's last option, dark
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + width // 2, y + 600) == PAGE_COLOURS[theme][0], 30),
+          f"the page did not turn {theme}")
+    code, _, err = quit_by_tray(program, icon)
+    check(code == 0, f"quit ended with {code}: {err[-2000:]}")
+
+
+def window_frames(painted):
+    """Frames of the main window, each the rows of its box, from before it maps until painted(box, rows)."""
+    frames = []
+    box = None
+
+    def poll():
+        nonlocal box
+        if box is None:
+            found = desktop_test.windows_titled(desktop_test.MAIN_TITLE, lambda geometry: geometry[2] > 200)
+            if not found:
+                frames.append(None)
+                return False
+            box = xwindows.geometry(found[0])
+        frames.append(xwindows.screen_rows(box))
+        return painted(box, frames[-1])
+
+    check(xwindows.wait_for(poll, 60, 0), "the main window did not appear and paint its page")
+    return box, frames
+
+
+def rgb(rows, x, y):
+    return tuple(rows[y][3 * x:3 * x + 3])
+
+
+def scenario_first_frames(session, work, out_dir):
+    """With a light desktop, a start without a stored theme (system) and one
+    with the stored theme dark: every frame of the main window, from its
+    first, shows the page's background of that theme where the page does."""
+    desktop = Desktop()
+    try:
+        for stored, theme in ((None, "light"), ("dark", "dark")):
+            case = stored or "system"
+            one = desktop_test.Session(session.program, session.slow_listing, os.path.join(work, case))
+            try:
+                if stored:
+                    store_theme(one, stored)
+                check_first_frames(one, case, PAGE_COLOURS[theme], os.path.join(out_dir, f"first-frames-{case}"))
+            finally:
+                one.close()
+    finally:
+        desktop.close()
+
+
+def check_first_frames(session, case, colours, frames_dir):
+    background, surface = colours
+    session.start()
+
+    def spots(box):
+        _, _, width, height = box
+        return [(40, height // 2), (width - 40, height - 150)]
+
+    def painted(box, rows):
+        return rgb(rows, box[2] // 2, 20) == surface and all(rgb(rows, *spot) == background for spot in spots(box))
+
+    box, frames = window_frames(painted)
+    unmapped = frames.count(None)
+    shown = [rows for rows in frames if rows is not None]
+    shutil.rmtree(frames_dir, ignore_errors=True)
+    os.makedirs(frames_dir)
+    for number, rows in enumerate(shown[:SAVED_FRAMES] + shown[-1:]):
+        xwindows.save_png(os.path.join(frames_dir, f"frame-{number:02}.png"), rows)
+    wrong = [(number, [rgb(rows, *spot) for spot in spots(box)]) for number, rows in enumerate(shown)
+             if any(rgb(rows, *spot) != background for spot in spots(box))]
+    check(unmapped > 0, "the window was mapped before the first look")
+    check(not wrong, f"{case}: {len(wrong)} of {len(shown)} frames of the main window show another background than "
+          f"{background}, the first (frame, colours): {wrong[:3]}")
+    print(f"{case}: {unmapped} looks before the window mapped, {len(shown)} frames, all {background}")
 
 
 def scenario_quiet_start(session, work, out_dir):
     desktop = Desktop()
     try:
         program, _, icon = started(session)
-        x, y, width, height = xwindows.geometry(show_menu(icon))
-        click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
-        code, out, err = desktop_test.finish(program, 30)
+        code, _, err = quit_by_tray(program, icon)
         check(code == 0 and err == "", f"a start and quit ended with {code} and wrote on stderr: {err[-2000:]!r}")
-    finally:
-        desktop.close()
-
-
-def scenario_first_frames(session, work, out_dir):
-    desktop = Desktop()
-    try:
-        session.start()
-        main = main_window()
-        x, y, width, height = xwindows.geometry(main)
-        points = [(x + width // 2, y + height // 2), (x + width // 4, y + height - 60)]
-        frames = []
-
-        def painted():
-            frames.append([xwindows.pixel(*point) for point in points])
-            return all(colour == LIGHT_PAGE for colour in frames[-1])
-
-        check(xwindows.wait_for(painted, 60, 0), f"the page never showed its light background: {frames[-1]}")
-        dark = [frame for frame in frames if any(sum(colour) < 3 * 128 for colour in frame)]
-        check(not dark, f"{len(dark)} of {len(frames)} frames of the light page were dark, the first: {dark[:1]}")
     finally:
         desktop.close()
 

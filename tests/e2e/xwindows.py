@@ -144,7 +144,11 @@ def screen_rows(box=None):
 
 def save_screenshot(path):
     """Writes the whole screen as an 8-bit RGB PNG."""
-    rows = screen_rows()
+    save_png(path, screen_rows())
+
+
+def save_png(path, rows):
+    """Writes rows of 8-bit RGB bytes, as screen_rows gives them, as a PNG."""
     _write_png(path, len(rows[0]) // 3, len(rows), b"".join(b"\x00" + row for row in rows))
 
 

@@ -181,7 +181,14 @@ TEST(GtkWindow, PageHearsItsWindowsNewSize) {
   TestShell shell({page_window("main", "resize.html")});
   shell.commands["resize_me"] = [](shell::Invocation& call) {
     call.responder.resolve(nullptr);
-    std::thread([window = call.window] { EXPECT_TRUE(window->set_size({640, 480}).ok()); }).detach();
+    // A window shows once its page has loaded; the size changes after that.
+    std::thread([window = call.window] {
+      EXPECT_TRUE(eventually([&] {
+        const shell::Result<bool> visible = window->is_visible();
+        return visible && visible.value();
+      }));
+      EXPECT_TRUE(window->set_size({640, 480}).ok());
+    }).detach();
   };
 
   ASSERT_EQ(shell.run().value(), 0);

@@ -52,11 +52,11 @@ Status WebWindow::post(std::function<void(WebWindow&)> action) {
 }
 
 Status WebWindow::show() {
-  return act([](WebWindow& self) { gtk_widget_show(GTK_WIDGET(self.window_)); });
+  return act([](WebWindow& self) { self.set_visible(true); });
 }
 
 Status WebWindow::hide() {
-  return act([](WebWindow& self) { gtk_widget_hide(GTK_WIDGET(self.window_)); });
+  return act([](WebWindow& self) { self.set_visible(false); });
 }
 
 Status WebWindow::unminimize() {
@@ -160,6 +160,15 @@ void WebWindow::run_script(std::string_view script) {
   const std::shared_ptr<GtkApp> app = app_.lock();
   if (!app) return;
   RunningScripts::run(app->running_scripts(), view_, script);
+}
+
+void WebWindow::set_visible(bool visible) {
+  first_show_pending_ = false;
+  if (visible) {
+    gtk_widget_show(GTK_WIDGET(window_));
+  } else {
+    gtk_widget_hide(GTK_WIDGET(window_));
+  }
 }
 
 void WebWindow::keep_above(bool on_top) {

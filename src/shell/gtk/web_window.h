@@ -60,6 +60,11 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   Status eval(std::string_view script) override;
 
   // Loop thread.
+  void set_visible(bool visible);
+  // A window to be shown once its page has loaded; a show or hide before then
+  // takes the place of that first show.
+  void await_first_show() { first_show_pending_ = true; }
+  bool first_show_pending() const { return first_show_pending_; }
   void keep_above(bool on_top);
   // Keeps the window at `width` x `height` logical pixels: the user cannot
   // resize it, and set_size changes it to any size, smaller ones included.
@@ -111,6 +116,7 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   AskedGeometry asked_;
   bool fixed_size_ = false;
   bool resize_edges_ = false;
+  bool first_show_pending_ = false;
   std::optional<GdkWindowEdge> cursor_edge_;
 };
 

@@ -5,6 +5,7 @@
 #include "shell/gtk/page_channel.h"
 #include "shell/gtk/page_uri.h"
 #include "shell/gtk/pixbuf.h"
+#include "shell/gtk/window_background.h"
 #include "shell/gtk/window_signals.h"
 
 namespace shell::gtk {
@@ -55,7 +56,11 @@ void apply_settings(GtkApp& app, WebWindow& web_window, const WindowConfig& conf
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_focus_on_map(window, config.focused);
   web_window.keep_above(config.always_on_top);
-  if (config.transparent) make_transparent(GTK_WIDGET(window), web_window.web_view());
+  if (config.transparent) {
+    make_transparent(GTK_WIDGET(window), web_window.web_view());
+  } else if (config.background) {
+    paint_theme_background(web_window, *config.background);
+  }
   if (const auto& icon = app.config().default_window_icon; icon) {
     if (Result<GdkPixbuf*> pixbuf = pixbuf_of(*icon); pixbuf) {
       gtk_window_set_icon(window, pixbuf.value());
@@ -64,13 +69,13 @@ void apply_settings(GtkApp& app, WebWindow& web_window, const WindowConfig& conf
   }
 }
 
-void show(GtkWindow* window, const WindowConfig& config) {
-  if (!config.visible) {
-    gtk_widget_realize(GTK_WIDGET(window));
-    return;
+// A visible window shows once its page has loaded.
+void show(WebWindow& web_window, const WindowConfig& config) {
+  if (config.visible) {
+    show_once_loaded(web_window);
+  } else {
+    gtk_widget_realize(GTK_WIDGET(web_window.gtk_window()));
   }
-  gtk_widget_show(GTK_WIDGET(window));
-  if (config.focused) gtk_window_present(window);
 }
 
 }  // namespace
@@ -90,9 +95,9 @@ Result<WindowHandle> build_web_window(GtkApp& app, const WindowConfig& config) {
   connect_window_signals(*web_window);
   app.windows().add(web_window);
 
-  webkit_web_view_load_uri(view, page_uri(config.url).c_str());
   gtk_widget_show(GTK_WIDGET(view));
-  show(GTK_WINDOW(window), config);
+  show(*web_window, config);
+  webkit_web_view_load_uri(view, page_uri(config.url).c_str());
   return WindowHandle(web_window);
 }
 

@@ -10,7 +10,7 @@ namespace names = shell::permissions;
 void done(const PageCall& call) { call.answer(Json(nullptr)); }
 
 void hide(const PageCall& call) {
-  gtk_widget_hide(GTK_WIDGET(call.window.gtk_window()));
+  call.window.set_visible(false);
   done(call);
 }
 
