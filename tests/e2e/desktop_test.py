@@ -6,6 +6,7 @@ Each scenario runs the real program with its own HOME and runtime folder.
 SLOW_LISTING_LIBRARY, preloaded, makes the listings of a tree slow.
 """
 
+import contextlib
 import glob
 import json
 import os
@@ -13,7 +14,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwindows  # noqa: E402
@@ -24,6 +24,8 @@ MAIN_TITLE = "Vorntide"
 RUNS = int(os.environ.get("VT_E2E_RUNS", "3"))
 SESSION_ARGS = {}
 TRAY_TITLE = "VorntideTrayMenu"
+# What the tray page asks for its window, in pixels.
+MENU_SIZE = (210, 101)
 
 
 class Failure(Exception):
@@ -217,23 +219,9 @@ def scenario_launch_scan(session, work, out_dir):
     repeated(work, "medium", RUNS, lambda session, _: check_launch_scan(session, medium))
 
 
-def scenario_single_instance(session, work, out_dir):
-    first = session.start()
-    window = main_window()
-    xwindows.request_close(window)
-    check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "closing the main window did not hide it")
-    check(first.poll() is None, "closing the main window ended the program")
-    code, _, err = finish(session.start("--autoscan", work), 30)
-    check(code == 0, f"second launch ended with {code}: {err[-2000:]}")
-    check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "second launch did not show the main window")
-    time.sleep(1.0)
-    check("start_scan" not in session.log_text(), "second launch started a scan")
-    check(first.poll() is None, "the first instance ended")
-
-
 def tray_icon_position():
     """Centre of the program's icon docked in the tray."""
-    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), 10)
+    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), 30)
     check(icons, "the tray icon was not docked")
     x, y, width, height = xwindows.geometry(icons[0])
     return x + width // 2, y + height // 2
@@ -243,11 +231,46 @@ def click(x, y, button):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True)
 
 
-def scenario_tray(session, work, out_dir):
+@contextlib.contextmanager
+def docking_tray():
+    """A tray (trayer) at the screen's top right for the block."""
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "64",
                              "--heighttype", "pixel", "--height", "32", "--SetDockType", "true"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
+        yield
+    finally:
+        tray.terminate()
+        tray.wait(10)
+
+
+def scenario_single_instance(session, work, out_dir):
+    with docking_tray():
+        first = session.start()
+        window = main_window()
+        icon = tray_icon_position()
+        xwindows.request_close(window)
+        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "closing the main window did not hide it")
+        check(first.poll() is None, "closing the main window ended the program")
+        code, _, err = finish(session.start("--autoscan", work), 30)
+        check(code == 0, f"second launch ended with {code}: {err[-2000:]}")
+        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "second launch did not show the main window")
+        # The first instance handles events in turn and logs in order: once a later
+        # right click is logged, so is whatever the launch made it do.
+        click(*icon, 3)
+        check(session.wait_log("show_tray_menu invoked"), "the right click was not seen")
+        check("start_scan" not in session.log_text(), "second launch started a scan")
+        check(first.poll() is None, "the first instance ended")
+
+
+def drawn(window):
+    """Whether `window` shows more than a plain background, as drawn text does."""
+    x, y, width, height = xwindows.geometry(window)
+    return len(set(pixels(xwindows.screen_rows((x, y, width, height)), 0, width))) > 4
+
+
+def scenario_tray(session, work, out_dir):
+    with docking_tray():
         program = session.start()
         window = main_window()
         icon_x, icon_y = tray_icon_position()
@@ -261,9 +284,9 @@ def scenario_tray(session, work, out_dir):
         click(icon_x, icon_y, 3)
         menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
         check(menus, "a right click did not show the tray menu")
-        # The page answers the fit call by sizing its window.
-        check(session.wait_log("show_tray_menu invoked", 10), "the right click was not seen")
-        time.sleep(1.0)
+        # The page answers the fit call by sizing its window, and draws its entries.
+        check(xwindows.wait_for(lambda: xwindows.geometry(menus[0])[2:] == MENU_SIZE and drawn(menus[0]), 30),
+              f"the menu did not settle: {xwindows.geometry(menus[0])}")
         xwindows.save_screenshot(os.path.join(out_dir, "desktop-tray-menu.png"))
         x, y, width, height = xwindows.geometry(menus[0])
         click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
@@ -273,9 +296,6 @@ def scenario_tray(session, work, out_dir):
         requested = [line for line in log.splitlines() if line.endswith("app exit requested code=Some(0)")]
         ended = [line for line in log.splitlines() if line.endswith("app exit")]
         check(len(requested) == 1 and len(ended) == 1, f"exit lines: {requested} {ended}")
-    finally:
-        tray.terminate()
-        tray.wait(10)
 
 
 SCENARIOS = {

@@ -13,12 +13,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_test  # noqa: E402
 import xwindows  # noqa: E402
-from desktop_test import TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
+from desktop_test import MENU_SIZE, TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
 
 SCREEN = (1280, 1024)
 TRAY_HEIGHT = 32
-# What the tray page asks for its window, in pixels.
-MENU_SIZE = (210, 101)
 SHOWS = 10
 
 

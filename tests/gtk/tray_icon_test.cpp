@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -30,9 +31,10 @@ class TrayEvents {
     std::lock_guard lock(mutex_);
     events_.push_back({event.kind, event.button, event.button_state});
   }
-  std::vector<Seen> take() {
+  // The events from the first `first` on.
+  std::vector<Seen> since(const Seen& first) {
     std::lock_guard lock(mutex_);
-    return std::exchange(events_, {});
+    return {std::find(events_.begin(), events_.end(), first), events_.end()};
   }
   bool empty() {
     std::lock_guard lock(mutex_);
@@ -51,6 +53,8 @@ void click(const std::string& button, const std::string& repeat = "1") {
   EXPECT_EQ(run.exit_code, 0) << run.error.value_or("");
 }
 
+Seen click_of(MouseButton button, MouseButtonState state) { return Seen{TrayIconEventKind::Click, button, state}; }
+
 shell::Image square_icon() { return shell::Image{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0xC0)}; }
 
 TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
@@ -65,18 +69,16 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
         [&events](const shell::AppHandle&, const shell::TrayIconEvent& event) { events.add(event); }};
     if (shell::Status built = app->build_tray_icon(icon); !built) return built;
     std::thread([app, &events] {
-      // The icon is clickable once the tray has embedded it.
+      // The icon is clickable once the tray has embedded it. The probe's left
+      // clicks, however many, all come before the first right press.
       EXPECT_TRUE(eventually([&] {
         click("1");
         return !events.empty();
       }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      events.take();
       click("3");
       click("2");
       click("1", "2");
-      EXPECT_TRUE(eventually([&] { return !events.empty(); }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(eventually([&] { return events.since(click_of(MouseButton::Right, MouseButtonState::Down)).size() >= 9; }));
       app->request_exit(0);
     }).detach();
     return {};
@@ -84,12 +86,9 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
 
   ASSERT_EQ(shell.run().value(), 0);
 
-  const auto click_of = [](MouseButton button, MouseButtonState state) {
-    return Seen{TrayIconEventKind::Click, button, state};
-  };
   using enum MouseButton;
   using enum MouseButtonState;
-  EXPECT_THAT(events.take(), ::testing::ElementsAre(
+  EXPECT_THAT(events.since(click_of(Right, Down)), ::testing::ElementsAre(
                                  click_of(Right, Down), click_of(Right, Up), click_of(Middle, Down),
                                  click_of(Middle, Up), click_of(Left, Down), click_of(Left, Up), click_of(Left, Down),
                                  Seen{TrayIconEventKind::DoubleClick, Left, Down}, click_of(Left, Up)));

@@ -212,10 +212,12 @@ TEST(GtkWindow, DraggingADragRegionMovesTheWindow) {
       EXPECT_TRUE(window->set_position({100, 100}).ok());
       EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{100, 100}; }));
       xdotool({"mousemove", "150", "150", "mousedown", "1"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      xdotool({"mousemove", "190", "170"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      xdotool({"mousemove", "200", "180"});
+      // The drag starts once the page has asked for it; until then moves are
+      // lost, so every poll moves the pointer again, ending at (200, 180).
+      EXPECT_TRUE(eventually([&] {
+        xdotool({"mousemove", "190", "170", "mousemove", "200", "180"});
+        return window->outer_position().value() != shell::PhysicalPosition{100, 100};
+      }));
       EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{150, 130}; }))
           << window->outer_position()->x << "," << window->outer_position()->y;
       xdotool({"mouseup", "1"});

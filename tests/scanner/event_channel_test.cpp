@@ -1,19 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "scanner/event_channel.h"
+#include "support/eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// An item that tells when the channel has taken it: once moved inside
+// `send`, the sender is a lock away from waiting for room.
+struct Item {
+  int value;
+  std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
+
+  Item(int v) : value(v) {}
+  Item(int v, std::shared_ptr<std::atomic<bool>> flag) : value(v), taken(std::move(flag)) {}
+  Item(Item&& other) noexcept : value(other.value), taken(other.taken) { taken->store(true); }
+  Item& operator=(Item&&) = default;
+  bool operator==(int other) const { return value == other; }
+};
+
+// Sends `value` on another thread; returns once the channel has it in hand.
+std::future<std::optional<Item>> send_in_background(const scanner::Sender<Item>& sender, int value) {
+  auto taken = std::make_shared<std::atomic<bool>>(false);
+  auto sending = std::async(std::launch::async, [&sender, value, taken] { return sender.send(Item(value, taken)); });
+  EXPECT_TRUE(test_support::eventually([&] { return taken->load(); }));
+  return sending;
+}
+
 TEST(BoundedChannel, SendBlocksWhileFullUntilRoomIsMade) {
-  auto [sender, receiver] = scanner::make_channel<int>(2);
+  auto [sender, receiver] = scanner::make_channel<Item>(2);
   EXPECT_FALSE(sender.send(1));
   EXPECT_FALSE(sender.send(2));
-  auto blocked = std::async(std::launch::async, [&sender] { return sender.send(3); });
+  auto blocked = send_in_background(sender, 3);
   EXPECT_EQ(blocked.wait_for(100ms), std::future_status::timeout);
   EXPECT_EQ(receiver.receive(), 1);
   EXPECT_FALSE(blocked.get());
@@ -22,12 +46,11 @@ TEST(BoundedChannel, SendBlocksWhileFullUntilRoomIsMade) {
 }
 
 TEST(BoundedChannel, SendFailsAndHandsTheItemBackOnceTheReceiverIsGone) {
-  auto channel = scanner::make_channel<int>(1);
-  scanner::Sender<int> sender = channel.sender;
+  auto channel = scanner::make_channel<Item>(1);
+  scanner::Sender<Item> sender = channel.sender;
   EXPECT_FALSE(sender.send(1));
-  auto blocked = std::async(std::launch::async, [&sender] { return sender.send(2); });
-  std::this_thread::sleep_for(50ms);
-  { scanner::Receiver<int> gone = std::move(channel.receiver); }
+  auto blocked = send_in_background(sender, 2);
+  { scanner::Receiver<Item> gone = std::move(channel.receiver); }
   EXPECT_EQ(blocked.get(), 2);
   EXPECT_EQ(sender.send(3), 3);
 }

@@ -255,7 +255,8 @@ TEST_F(ScanTest, ACancelDuringAListingDropsIt) {
   const DoneEvent done = done_of(run.until_done());
   EXPECT_TRUE(done.cancelled);
   EXPECT_EQ(done.files, 0u);
-  std::this_thread::sleep_for(100ms);
+  // The root's search closes once its worker has let the listing go.
+  ASSERT_TRUE(eventually([&] { return fake->open_searches() == 0; })) << "the root's search was kept";
   std::lock_guard lock(run.tree->mutex);
   EXPECT_FALSE(run.tree->tree.node(0).done);
   EXPECT_EQ(run.tree->tree.size(), 1u);
