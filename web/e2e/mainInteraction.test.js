@@ -96,8 +96,8 @@ describe('main page keyboard in Chromium', () => {
     await page.mouse.click(x, y);
     await expect.poll(() => main.text('#st-sel')).toMatch(/^Selected: b0 \(/);
 
+    // Enter is handled as it is pressed; the count at the end holds any later call.
     await page.locator('#filter').press('Enter');
-    await page.waitForTimeout(200);
     expect(await main.calls('open_explorer')).toEqual([]);
     await page.locator('#filter').blur();
     await page.keyboard.press('Enter');
@@ -177,12 +177,18 @@ describe('main page canvas in Chromium', () => {
     const main = await openScanned();
     const { page } = main;
     const { x, y } = await tileAt(page, WIDE);
+    const listed = (await main.calls('list_children')).length;
     await page.mouse.move(x, y);
     await page.mouse.down();
     await page.mouse.move(x + distance, y, { steps: distance });
     await page.mouse.up();
-    await page.waitForTimeout(300);
-    expect(await crumbs(page)).toEqual(distance <= 4 ? [ROOT, 'wide'] : [ROOT]);
+    if (distance <= 4) {
+      await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
+    } else {
+      // A click is handled with the release and asks for the folder's listing at once.
+      expect(await main.calls('list_children')).toHaveLength(listed);
+      expect(await crumbs(page)).toEqual([ROOT]);
+    }
   });
 
   it('shows a name with markup characters as text in the tooltip and the context menu', async () => {

@@ -119,10 +119,13 @@ describe('main page scans in Chromium', () => {
 
     await main.emit(...progressEvents.slice(1, 3));
     await page.waitForTimeout(PROGRESS_GAP_MS);
-    await main.emit(progressEvents[3], doneEvent);
-    await page.waitForTimeout(PROGRESS_GAP_MS);
+    // Events are taken in order: once the current scan's progress shows, the
+    // older events before it have been passed over, or taken in its place.
+    const current = { ...progressEvents[2], epoch: newer.epoch };
+    await main.emit(progressEvents[3], doneEvent, current);
+    const shown = `${shownPct(current, 0)}%`;
+    await expect.poll(() => bar(main)).toEqual({ fill: shown, text: shown, done: false });
     expect(await main.text('#st-stats')).toBe(fill(en['status.scanning'], { p: newer.path }));
-    expect(await bar(main)).toEqual({ fill: '0%', text: '0%', done: false });
 
     await main.emit(startEvent);
     await expect.poll(async () => (await main.calls('list_children')).at(-1)?.args.epoch).toBe(startEvent.epoch);
@@ -137,8 +140,9 @@ describe('main page scans in Chromium', () => {
     await main.answerListingsWithEpoch(startEvent.epoch + 1);
     await startRecordedScan(main);
     await main.waitForCalls('list_children');
-    // Long enough for a taken listing to be drawn (data changes draw within 500 ms).
-    await page.waitForTimeout(1000);
+    // A focus draws at once whatever the page has taken in by then.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     expect(await canvasColours(page)).toBeLessThanOrEqual(2);
 
     await main.answerListingsWithEpoch(null);
@@ -262,7 +266,7 @@ describe('main page report export in Chromium', () => {
     if (kind === 'ok') {
       expect((await main.waitForCalls('open_explorer')).map((call) => call.args)).toEqual([{ path: answer.path }]);
     } else {
-      await page.waitForTimeout(200);
+      // A call would come with the notice, which shows a frame later.
       expect(await main.calls('open_explorer')).toEqual([]);
     }
   });

@@ -32,8 +32,8 @@ describe('main page screenshots', () => {
 
     await main.emit(doneEvent);
     await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
-    // The bar's width is animated over 0.3 s.
-    await page.waitForTimeout(400);
+    // The bar's width is animated.
+    await page.locator('#pbar-fill').evaluate((bar) => Promise.all(bar.getAnimations().map((animation) => animation.finished)));
     await page.mouse.move(550, 400);
     await page.locator('#tooltip').waitFor();
     await main.screenshot(`main-done-${theme}`);

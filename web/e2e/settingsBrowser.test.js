@@ -89,7 +89,7 @@ describe('Settings view in Chromium', () => {
     await page.getByRole('button', { name: 'Open', exact: true }).click();
     const notice = page.locator('#toasts .toast.err.show');
     await notice.waitFor();
-    await page.waitForTimeout(250);
+    await notice.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
     // The notices ignore the pointer; hit-test them as if they did not.
     const onTop = await notice.evaluate((element) => {
       element.parentElement.style.pointerEvents = 'auto';
@@ -150,8 +150,8 @@ describe('update dialog in Chromium', () => {
     await page.getByRole('button', { name: 'Update now' }).click();
     await statusReads(page, '0%');
     for (let press = 0; press < 3; press += 1) await page.keyboard.press('Escape');
-    await page.waitForTimeout(100);
-    expect(await page.evaluate(() => document.querySelector('dialog.vyk-update')?.open)).toBe(true);
+    // The first press closes the Settings view; once it is gone, the presses have been handled.
     await page.locator('#settings').waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => document.querySelector('dialog.vyk-update')?.open)).toBe(true);
   });
 });

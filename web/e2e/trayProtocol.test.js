@@ -53,9 +53,9 @@ describe('tray page protocol', () => {
     await tray.page.keyboard.press('Escape');
     await blurWindow(tray.page);
     await tray.waitForCalls('hide', 3);
-    await tray.page.waitForTimeout(150);
+    // Both closes have run their course and the fade is undone; no other hide came with them.
+    await expect.poll(() => tray.page.locator('#tray-root').evaluate((root) => getComputedStyle(root).opacity)).toBe('1');
     expect(commandCalls(await tray.calls(), 'hide')).toHaveLength(3);
-    expect(await tray.page.locator('#tray-root').evaluate((root) => getComputedStyle(root).opacity)).toBe('1');
   });
 
   it('renders outside the desktop program without hiding anything', async () => {
