@@ -69,6 +69,19 @@ class Session:
     def wait_log(self, text, timeout=30.0):
         return xwindows.wait_for(lambda: text in self.log_text(), timeout)
 
+    def helpers(self):
+        """Ids of the running processes started in this session's HOME, the program's web processes included."""
+        marker = f"\0HOME={self.home}\0".encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    if marker in b"\0" + environ.read():
+                        found.append(int(pid))
+            except OSError:
+                pass
+        return found
+
     def close(self):
         for process in self.processes:
             if process.poll() is None:
@@ -77,6 +90,10 @@ class Session:
                     process.wait(10)
                 except subprocess.TimeoutExpired:
                     process.kill()
+        # The program's helpers outlive it a while and write in HOME until they end.
+        if not xwindows.wait_for(lambda: not self.helpers(), 30):
+            for pid in self.helpers():
+                os.kill(pid, signal.SIGKILL)
 
 
 def finish(process, timeout):
