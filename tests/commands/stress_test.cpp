@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <thread>
 
 #include "command_fixture.h"
@@ -105,9 +106,14 @@ TEST(CommandStress, ConcurrentCommandsEndEveryScanExactlyOnce) {
     EXPECT_GT(pages.load(), 0);
 
     // Only the latest tree may stay, held by TreeState; the others went with their threads.
+    // Two starters may both record the same latest tree, so distinct trees are counted.
     std::lock_guard trees_lock(trees_mutex);
     EXPECT_TRUE(commands_test::eventually([&] {
-      return std::count_if(trees.begin(), trees.end(), [](const auto& tree) { return !tree.expired(); }) == 1;
+      std::set<const scanner::SharedTree*> alive;
+      for (const auto& tree : trees) {
+        if (const auto held = tree.lock()) alive.insert(held.get());
+      }
+      return alive.size() == 1;
     }));
     EXPECT_TRUE(commands_test::eventually([&] { return s.app.use_count() == 1; })) << "event pumps still running";
   }
