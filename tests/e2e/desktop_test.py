@@ -37,6 +37,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+def sanitizer_runtimes(program):
+    """The sanitizer runtimes a program links, which must come first in LD_PRELOAD."""
+    linked = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    return [line.split("=>")[1].split()[0] for line in linked.splitlines()
+            if "=>" in line and line.split()[0].startswith(("libasan.", "libtsan.", "libubsan."))]
+
+
 class Session:
     """A private HOME and runtime folder, and the program started in them."""
 
@@ -59,7 +66,8 @@ class Session:
 
     def slow_down_listings(self, tree, milliseconds):
         """Each folder of `tree` that the program opens takes `milliseconds` longer."""
-        self.env.update(LD_PRELOAD=self.slow_listing, VT_SLOW_LISTING_ROOT=tree,
+        preload = [*sanitizer_runtimes(self.program), self.slow_listing]
+        self.env.update(LD_PRELOAD=" ".join(preload), VT_SLOW_LISTING_ROOT=tree,
                         VT_SLOW_LISTING_MS=str(milliseconds))
 
     def log_text(self):
