@@ -54,6 +54,17 @@ TEST(GtkWindow, CloseVetoedByTheHandlerKeepsTheWindowHiddenOtherwiseItIsDestroye
                                                std::make_pair(std::string("tray-menu"), Kind::Destroyed)}));
 }
 
+TEST(GtkWindow, AWindowWhosePageStopsAnsweringIsShownAllTheSame) {
+  TestShell shell({page_window("main", "hung.html")});
+  check_after_setup(shell, [](const shell::AppHandle& app) {
+    const shell::WindowHandle main = app->get_window("main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(eventually([&] { return main->is_visible().ok() && main->is_visible().value(); }));
+  });
+
+  ASSERT_EQ(shell.run().value(), 0);
+}
+
 shell::WindowConfig tray_menu_window() {
   shell::WindowConfig window = page_window("tray-menu", "blank.html");
   window.inner_size = {210, 108};

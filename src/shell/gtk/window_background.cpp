@@ -11,6 +11,8 @@ namespace shell::gtk {
 namespace {
 
 constexpr const char* kCssKey = "vorntide-background-css";
+// A page that never ends its load or never answers still gets its window.
+constexpr guint kLongestHiddenSeconds = 10;
 
 // The first opaque background of the root element and the body, "" for none.
 constexpr std::string_view kPageBackgroundScript =
@@ -76,6 +78,16 @@ void on_page_background(GObject* view, GAsyncResult* result, gpointer data) {
 
 void show_loaded(WebKitWebView* view, gpointer data);
 
+gboolean show_when_overdue(gpointer data) {
+  if (const std::shared_ptr<WebWindow> window = static_cast<std::weak_ptr<WebWindow>*>(data)->lock();
+      window && window->gtk_window() != nullptr) {
+    show_first(*window);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void forget_window(gpointer data) { delete static_cast<std::weak_ptr<WebWindow>*>(data); }
+
 void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) {
   if (stage == WEBKIT_LOAD_FINISHED) show_loaded(view, data);
 }
@@ -112,6 +124,8 @@ void show_once_loaded(WebWindow& window) {
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_first_load_changed), data);
   g_signal_connect(window.web_view(), "load-failed", G_CALLBACK(on_first_load_failed), data);
   g_signal_connect(window.web_view(), "web-process-terminated", G_CALLBACK(on_first_load_ended), data);
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kLongestHiddenSeconds, show_when_overdue,
+                             new std::weak_ptr<WebWindow>(window.shared_from_this()), forget_window);
 }
 
 }  // namespace shell::gtk

@@ -11,7 +11,8 @@ namespace shell::gtk {
 
 // Loop thread.
 void paint_theme_background(WebWindow& window, const PageBackground& background);
-// Shows the window once its page has loaded, failed to, or lost its web process.
+// Shows the window once its page has loaded, failed to, or lost its web
+// process, and at the latest some seconds after it was built.
 void show_once_loaded(WebWindow& window);
 
 }  // namespace shell::gtk

@@ -1,0 +1,2 @@
+// A page that stops answering before its load has ended.
+for (;;) {}
