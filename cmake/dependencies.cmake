@@ -10,9 +10,10 @@ if(WIN32)
   endforeach()
   add_library(vt_json INTERFACE)
   target_include_directories(vt_json SYSTEM INTERFACE ${VT_HOST_HEADERS})
-  add_library(vt_spdlog INTERFACE)
-  target_include_directories(vt_spdlog SYSTEM INTERFACE ${VT_HOST_HEADERS})
-  target_compile_definitions(vt_spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+  # Compiled once here rather than in every file that logs.
+  add_library(vt_spdlog STATIC ${CMAKE_CURRENT_LIST_DIR}/compiled_logging.cpp)
+  target_include_directories(vt_spdlog SYSTEM PUBLIC ${VT_HOST_HEADERS})
+  target_compile_definitions(vt_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL)
 
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
