@@ -1,6 +1,7 @@
 // zov-cli's walk of trees that are deep, changed while they are walked,
 // hard-linked or only partly accessible.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -78,16 +79,32 @@ TEST_F(HostileWalkTest, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
   }
 }
 
-TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's own mappings count against the data limit";
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
 #endif
+#endif
+
+TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
   // 2,000 levels of 255-byte names: paths of up to 512 KB, 6 KB of names per path copy.
   constexpr std::uint64_t kLevels = 2'000;
+  constexpr long kMemoryLimit = 256L << 20;
   TempTree tree(test_support::fast_temp_base());
   const test_support::FolderChain chain(tree.root(), kLevels, std::string(255, 'n'));
-  const std::string output =
-      test_support::command_output("prlimit --data=268435456 " ZOV_CLI_PATH " --json '" + tree.path() + "' 2>&1");
+#ifdef ADDRESS_SANITIZER
+  // The sanitizer's own mappings count against a data limit, so its peak
+  // resident size is held instead, with freed blocks given back at once.
+  const std::string output = test_support::command_output("ASAN_OPTIONS=quarantine_size_mb=0 " ZOV_CLI_PATH
+                                                           " --json '" + tree.path() + "' 2>&1");
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss * 1024L, kMemoryLimit) << "peak resident bytes";
+#else
+  const std::string output = test_support::command_output("prlimit --data=" + std::to_string(kMemoryLimit) + " " +
+                                                          ZOV_CLI_PATH " --json '" + tree.path() + "' 2>&1");
+#endif
   ASSERT_TRUE(nlohmann::json::accept(output)) << output.substr(0, 500);
   const auto report = nlohmann::json::parse(output);
   EXPECT_EQ(report["files"], kLevels);
