@@ -383,8 +383,9 @@ TEST_F(ProgressLogTest, LogsTheFirstCycleThenEveryTwentyFifth) {
   }
   EXPECT_EQ(logged_cycles, (std::vector<std::size_t>{1, 25}));
   ASSERT_EQ(lines.size(), 2u);
-  // The first cycle may run before any folder is taken.
-  const std::regex first(R"(progress bytes=0 files=0 dirs=0 done_dirs=0/1 tree_nodes=1 rss_mb=\d+ cur=(root)?)");
+  // The first cycle may run at any point before the subfolder is held.
+  const std::regex first(
+      R"(progress bytes=\d+ files=\d+ dirs=\d+ done_dirs=\d+/\d+ tree_nodes=\d+ rss_mb=\d+ cur=(root)?)");
   const std::regex held("progress bytes=12 files=2 dirs=2 done_dirs=1/2 tree_nodes=2 rss_mb=\\d+ cur=" +
                         std::regex_replace(platform::join_path(kRoot, "a"), std::regex(R"(\\)"), R"(\\)"));
   EXPECT_TRUE(std::regex_match(lines[0], first) || std::regex_match(lines[0], held)) << lines[0];
