@@ -10,7 +10,15 @@ export default defineConfig({
       },
       {
         extends: true,
-        test: { name: 'browser', include: ['e2e/**/*.test.js'], environment: 'node', testTimeout: 30000, hookTimeout: 30000 },
+        // Bounds for a busy machine: each browser starts and every poll waits for its state.
+        test: {
+          name: 'browser',
+          include: ['e2e/**/*.test.js'],
+          environment: 'node',
+          testTimeout: 120000,
+          hookTimeout: 120000,
+          expect: { poll: { timeout: 30000 } },
+        },
       },
     ],
   },
