@@ -221,7 +221,16 @@ TEST(GtkWindow, DraggingADragRegionMovesTheWindow) {
     call.responder.resolve(nullptr);
     std::thread([app = call.app, window = call.window] {
       EXPECT_TRUE(window->set_position({100, 100}).ok());
-      EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{100, 100}; }));
+      // The window reports the asked position at once and shows only once its
+      // page has loaded; the press must wait until the X server shows it
+      // there, or it lands beside the window.
+      EXPECT_TRUE(eventually([&] {
+        const shell::Result<bool> visible = window->is_visible();
+        const std::optional<shell::NativeWindowHandle> handle = window->native_handle();
+        if (!visible || !visible.value() || !handle) return false;
+        const ScreenBox box = on_screen(*handle);
+        return box.x == 100 && box.y == 100;
+      }));
       xdotool({"mousemove", "150", "150", "mousedown", "1"});
       // The drag starts once the page has asked for it; until then moves are
       // lost, so every poll moves the pointer again, ending at (200, 180).
