@@ -76,7 +76,8 @@ Burst run_burst(const std::shared_ptr<spdlog::sinks::sink>& sink) {
   for (std::thread& thread : threads) thread.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   Burst burst{seconds, {}};
-  for (const auto& thread_calls : calls) burst.calls.insert(burst.calls.end(), thread_calls.begin(), thread_calls.end());
+  for (const auto& thread_calls : calls)
+    burst.calls.insert(burst.calls.end(), thread_calls.begin(), thread_calls.end());
   std::sort(burst.calls.begin(), burst.calls.end());
   return burst;
 }

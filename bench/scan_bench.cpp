@@ -30,9 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A /proc/self/status figure in bytes (VmRSS, VmHWM).
 std::uint64_t status_bytes(const std::string& key) {
@@ -66,8 +64,12 @@ nlohmann::json run_engine(const std::string& root) {
     std::lock_guard lock(tree->mutex);
     nodes = tree->tree.size();
   }
-  return {{"seconds", elapsed},  {"files", done.files},   {"bytes", done.bytes},
-          {"folders", nodes},    {"rss_base", base},      {"rss_peak", peak},
+  return {{"seconds", elapsed},
+          {"files", done.files},
+          {"bytes", done.bytes},
+          {"folders", nodes},
+          {"rss_base", base},
+          {"rss_peak", peak},
           {"bytes_per_node", static_cast<double>(peak - base) / nodes}};
 }
 

@@ -13,7 +13,8 @@ namespace zov_app {
 // The process entry: the start with the GTK shell and the page files built
 // into the program; the process ends inside.
 [[noreturn]] void main(const std::vector<std::string>& args) {
-  run_with(shell::gtk::backend(), [] { return config::build_app_config(config::embedded_page_files()); }, args);
+  run_with(
+      shell::gtk::backend(), [] { return config::build_app_config(config::embedded_page_files()); }, args);
 }
 
 }  // namespace zov_app

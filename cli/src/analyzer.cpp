@@ -28,7 +28,8 @@ Report analyse(const std::string& resolved, std::uint32_t depth) {
   // One more level than asked: the root's own entries always stay.
   report.tree = walk(resolved, std::uint64_t{depth} + 1, engine, report.denied, greens);
   report.greens = greens.take_sorted();
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   report.elapsed_ms = static_cast<std::uint64_t>(elapsed.count());
   report.path = display_path(resolved);
   report.total_bytes = report.tree.bytes;
@@ -42,12 +43,10 @@ Report analyse(const std::string& resolved, std::uint32_t depth) {
 RunResult run(const std::vector<std::string>& arguments) {
   const ParsedArguments parsed = parse_arguments(arguments);
   switch (parsed.outcome) {
-    case ParsedArguments::Outcome::help:
-      return usage(kExitOk);
+    case ParsedArguments::Outcome::help: return usage(kExitOk);
     case ParsedArguments::Outcome::unknown_option:
       return usage(kExitUsage, fmt::format("未知参数: {}\n", native_text(parsed.unknown_option)));
-    case ParsedArguments::Outcome::run:
-      break;
+    case ParsedArguments::Outcome::run: break;
   }
   const Options& options = parsed.options;
   if (!options.path) return usage(kExitUsage);

@@ -15,10 +15,8 @@ int finish(const zov_cli::RunResult& result) {
   if (result.out.empty()) return result.exit_code;
   const platform::OutputStatus written = platform::write_standard_output(result.out);
   switch (written.kind) {
-    case platform::OutputStatus::Kind::written:
-      return result.exit_code;
-    case platform::OutputStatus::Kind::reader_gone:
-      return zov_cli::kExitOutput;
+    case platform::OutputStatus::Kind::written: return result.exit_code;
+    case platform::OutputStatus::Kind::reader_gone: return zov_cli::kExitOutput;
     case platform::OutputStatus::Kind::failed:
       platform::write_standard_error("写入标准输出失败: " + written.error + "\n");
       return zov_cli::kExitOutput;
@@ -31,7 +29,8 @@ int finish(const zov_cli::RunResult& result) {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(platform::utf16_to_wtf8(reinterpret_cast<const char16_t*>(argv[i])));
+  for (int i = 1; i < argc; ++i)
+    arguments.push_back(platform::utf16_to_wtf8(reinterpret_cast<const char16_t*>(argv[i])));
   return finish(zov_cli::run(arguments));
 }
 #else

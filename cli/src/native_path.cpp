@@ -88,8 +88,6 @@ std::string windows_root_name(std::string_view path) {
 
 std::string posix_root_name(std::string_view path) { return platform::to_valid_utf8(last_component(path, '/')); }
 
-std::string root_name(std::string_view path) {
-  return kWindowsPaths ? windows_root_name(path) : posix_root_name(path);
-}
+std::string root_name(std::string_view path) { return kWindowsPaths ? windows_root_name(path) : posix_root_name(path); }
 
 }  // namespace zov_cli

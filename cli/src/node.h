@@ -29,7 +29,7 @@ struct Node {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
   std::uint64_t dirs = 0;
-  std::optional<Mark> mark;  // own match, else the nearest marked folder's above
+  std::optional<Mark> mark;    // own match, else the nearest marked folder's above
   std::vector<Node> children;  // kept only within the detail depth
 };
 

@@ -38,7 +38,7 @@ class PrettyJson {
 
   std::string& out_;
   std::string line_start_ = "\n";  // a line feed and the indent of the innermost container's items
-  bool empty_ = true;  // nothing written yet in the innermost open container
+  bool empty_ = true;              // nothing written yet in the innermost open container
 };
 
 }  // namespace zov_cli

@@ -11,9 +11,7 @@
 namespace zov_cli {
 namespace {
 
-bool is_green(const std::optional<rules::RuleMatch>& match) {
-  return match && match->state == rules::State::green;
-}
+bool is_green(const std::optional<rules::RuleMatch>& match) { return match && match->state == rules::State::green; }
 
 bool is_folder_to_enter(const platform::EntryInfo& entry) {
   return (entry.attributes & platform::kAttrDirectory) != 0 && (entry.attributes & platform::kAttrReparsePoint) == 0;
@@ -67,7 +65,6 @@ class Walker {
   }
 
  public:
-
   Node run(std::string_view path, std::uint64_t depth) {
     const std::string listed = listing_path(path);
     // Entry paths are joined to the listed path as text.

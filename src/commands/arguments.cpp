@@ -40,7 +40,8 @@ std::optional<T> Arguments::decode(const char* key, const char* expected, Conver
   const shell::Json* value = lookup(key);
   if (value == nullptr) return std::nullopt;
   std::optional<T> decoded = convert(*value);
-  if (!decoded) fail(fmt::format("invalid args `{}` for command `{}`: expected {}", key, invocation_.command, expected));
+  if (!decoded)
+    fail(fmt::format("invalid args `{}` for command `{}`: expected {}", key, invocation_.command, expected));
   return decoded;
 }
 

@@ -35,9 +35,8 @@ shell::Json smoke_totals(const scanner::DoneEvent& done) {
 
 void finish_scan(const shell::AppHandle& app, const scanner::DoneEvent& done, scanner::SharedTree& tree,
                  std::uint64_t epoch) {
-  log_info("scan summary epoch={} bytes={} files={} dirs={} elapsed_ms={} cancelled={} tree_nodes={} rss_mb={}",
-           epoch, done.bytes, done.files, done.dirs, done.elapsed_ms, done.cancelled, node_count(tree),
-           scanner::rss_mb());
+  log_info("scan summary epoch={} bytes={} files={} dirs={} elapsed_ms={} cancelled={} tree_nodes={} rss_mb={}", epoch,
+           done.bytes, done.files, done.dirs, done.elapsed_ms, done.cancelled, node_count(tree), scanner::rss_mb());
   if (in_smoke_run(*app)) {
     log_info("SMOKE_RESULT {}", smoke_totals(done).dump());
     await_page_smoke_done(app, epoch);
@@ -66,9 +65,9 @@ void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch) {
     std::this_thread::sleep_for(kSmokePageGrace);
     const shell::AppHandle app = weak.lock();
     if (!app) return;
-    vy_kit::report_thread_panic(fmt::format(
-        "smoke run failed: the page did not report the end of scan {} within {} s", epoch,
-        std::chrono::duration_cast<std::chrono::seconds>(kSmokePageGrace).count()));
+    vy_kit::report_thread_panic(fmt::format("smoke run failed: the page did not report the end of scan {} within {} s",
+                                            epoch,
+                                            std::chrono::duration_cast<std::chrono::seconds>(kSmokePageGrace).count()));
     app->request_exit(kSmokeFailedExitCode);
   };
   try {

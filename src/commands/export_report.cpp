@@ -46,8 +46,8 @@ shell::Error csv_write_failure(const report::IoError& error) {
 
 // Everything done under the locks: the epoch check, the summary, the top
 // list, the CSV file (its folder created when missing) and the HTML text.
-shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std::uint64_t epoch,
-                                                     std::string_view lang, const std::string& csv_path) {
+shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std::uint64_t epoch, std::string_view lang,
+                                                     const std::string& csv_path) {
   std::lock_guard state_lock(tree_state.mutex);
   const auto latest = latest_tree_of_epoch(tree_state, epoch);
   if (!latest) return shell::Error{latest.error()};

@@ -78,8 +78,9 @@ void list_children_command(Call& call) {
 }
 
 void list_drives_command(Call& call) {
-  call.app->spawn_async(
-      [responder = std::move(call.responder)]() mutable { responder.resolve(scanner::to_json(scanner::list_drives())); });
+  call.app->spawn_async([responder = std::move(call.responder)]() mutable {
+    responder.resolve(scanner::to_json(scanner::list_drives()));
+  });
 }
 
 void open_explorer_command(Call& call) {
@@ -141,7 +142,8 @@ void resize_tray_menu_command(Call& call) {
   const auto width = args.number("width");
   const auto height = args.number("height");
   if (args.failed()) return reject(call, args.error());
-  if (auto failure = vy_kit::tray_menu::resize_tray_menu(*window, *width, *height)) return reject(call, std::move(*failure));
+  if (auto failure = vy_kit::tray_menu::resize_tray_menu(*window, *width, *height))
+    return reject(call, std::move(*failure));
   resolve(call);
 }
 

@@ -64,13 +64,13 @@ scanner::ChildMeta file_row(const scanner::ChildBrief& entry, std::uint64_t left
 
 }  // namespace
 
-shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
-                         TreeState& tree_state, const std::string& path) {
+shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state, TreeState& tree_state,
+                         const std::string& path) {
   return start_scan(app, state, epoch_state, tree_state, path, scanner::system_listing());
 }
 
-shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
-                         TreeState& tree_state, const std::string& typed_path, scanner::ListingSystem system) {
+shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state, TreeState& tree_state,
+                         const std::string& typed_path, scanner::ListingSystem system) {
   std::lock_guard serialised(state.start_mutex);
   cancel_held_scan(state);
   const std::string path = platform::expand_home(typed_path);
@@ -120,7 +120,8 @@ shell::Result<scanner::ChildrenPage> list_children(std::uint64_t epoch, std::uin
   report::DirRow& row = snapshot.row;
 
   scanner::DirListing listing = scanner::enum_dir(row.path, CANCEL_FALSE, system);
-  const scanner::FilesPage files = scanner::page_files(scanner::file_entries(std::move(listing.entries)), page_cap(cap));
+  const scanner::FilesPage files =
+      scanner::page_files(scanner::file_entries(std::move(listing.entries)), page_cap(cap));
 
   scanner::ChildrenPage page;
   page.epoch = epoch;

@@ -21,11 +21,11 @@ inline constexpr std::uint32_t kMaxPageCap = 50000;
 // its own event pump; on POSIX "~" and "~/..." start from the home folder.
 // Fails with "路径不存在: {path}" when `path` cannot be looked up; the held
 // scan is cancelled all the same.
-shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
-                         TreeState& tree_state, const std::string& path);
+shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state, TreeState& tree_state,
+                         const std::string& path);
 // The same against a substitute file system.
-shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state,
-                         TreeState& tree_state, const std::string& path, scanner::ListingSystem system);
+shell::Status start_scan(const shell::AppHandle& app, ScanState& state, EpochState& epoch_state, TreeState& tree_state,
+                         const std::string& path, scanner::ListingSystem system);
 
 void cancel_scan(ScanState& state);
 void set_paused(ScanState& state, bool paused);

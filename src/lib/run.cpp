@@ -38,7 +38,8 @@ void register_states(shell::Builder& builder, const LaunchOptions& options, cons
 shell::HandoverHandler handover_handler(const LaunchOptions& options) {
   if (!options.smoke_path) return nullptr;
   return [path = *options.smoke_path] {
-    stop_smoke_run("another instance of Vorntide is running and holds the single instance; " + path + " is not scanned");
+    stop_smoke_run("another instance of Vorntide is running and holds the single instance; " + path +
+                   " is not scanned");
   };
 }
 
@@ -50,10 +51,8 @@ shell::Builder register_app(const LaunchOptions& options, const SharedCells& cel
   shell::Builder builder;
   builder.single_instance(on_second_launch, handover_handler(options))
       .link_opener()
-      .setup([watchdog = WatchdogCells{cells.stall, cells.heartbeat},
-              start_watchdog = std::move(start_watchdog)](const shell::AppHandle& app) {
-        return set_up_app(app, watchdog, start_watchdog);
-      })
+      .setup([watchdog = WatchdogCells{cells.stall, cells.heartbeat}, start_watchdog = std::move(start_watchdog)](
+                 const shell::AppHandle& app) { return set_up_app(app, watchdog, start_watchdog); })
       .updater()
       .process();
   register_states(builder, options, cells, smoke);

@@ -35,8 +35,8 @@ shell::Status set_up_app(const shell::AppHandle& app, const WatchdogCells& cells
 shell::Status build_main_tray_icon(const shell::AppHandle& app) {
   std::optional<shell::Image> icon = app->default_window_icon();
   if (!icon) vy_kit::fatal_stop("缺少应用图标");
-  return app->build_tray_icon(shell::TrayIconConfig{
-      kTrayIconId, std::move(*icon), kTrayTooltip, /*menu_on_left_click=*/false, on_tray_icon_event});
+  return app->build_tray_icon(shell::TrayIconConfig{kTrayIconId, std::move(*icon), kTrayTooltip,
+                                                    /*menu_on_left_click=*/false, on_tray_icon_event});
 }
 
 }  // namespace zov_app

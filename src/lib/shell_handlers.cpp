@@ -26,23 +26,16 @@ void on_run_event(const shell::RunEvent& event) {
     case shell::RunEventKind::ExitRequested:
       log(spdlog::level::info, "app exit requested code={}", optional_code(event.exit_code));
       break;
-    case shell::RunEventKind::Exit:
-      log(spdlog::level::info, "app exit");
-      break;
+    case shell::RunEventKind::Exit: log(spdlog::level::info, "app exit"); break;
   }
 }
 
 void on_tray_icon_event(const shell::AppHandle& app, const shell::TrayIconEvent& event) {
   if (event.kind != shell::TrayIconEventKind::Click || event.button_state != shell::MouseButtonState::Up) return;
   switch (event.button) {
-    case shell::MouseButton::Left:
-      vy_kit::focus::show_and_focus(app, "main");
-      break;
-    case shell::MouseButton::Right:
-      vy_kit::tray_menu::show_tray_menu(app, kTrayMenu);
-      break;
-    case shell::MouseButton::Middle:
-      break;
+    case shell::MouseButton::Left: vy_kit::focus::show_and_focus(app, "main"); break;
+    case shell::MouseButton::Right: vy_kit::tray_menu::show_tray_menu(app, kTrayMenu); break;
+    case shell::MouseButton::Middle: break;
   }
 }
 

@@ -13,8 +13,8 @@
 namespace zov_app {
 
 // The tray-menu window, as built at start and shown on a right click.
-inline const vy_kit::tray_menu::TrayMenuConfig kTrayMenu{"tray-menu", "tray_menu.html?v=2", "VorntideTrayMenu",
-                                                         210.0, 108.0};
+inline const vy_kit::tray_menu::TrayMenuConfig kTrayMenu{"tray-menu", "tray_menu.html?v=2", "VorntideTrayMenu", 210.0,
+                                                         108.0};
 
 // A close request hides the window and keeps the program running, except in
 // a smoke run, where the window closes; a failure to hide is ignored.

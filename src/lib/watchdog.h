@@ -17,7 +17,7 @@ inline constexpr std::chrono::seconds kWatchdogPeriod{2};
 inline constexpr std::uint64_t kMaxHeartbeatSilenceMs = 8000;
 
 struct WatchdogCells {
-  std::shared_ptr<std::atomic<bool>> stall;                // a stall is reported; only the watchdog uses it
+  std::shared_ptr<std::atomic<bool>> stall;               // a stall is reported; only the watchdog uses it
   std::shared_ptr<std::atomic<std::uint64_t>> heartbeat;  // ms since 1970 of the last heartbeat, 0 before
 };
 

@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
 struct EntryInfo {
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
-  std::uint32_t reparse_tag = 0;  // 0 unless the entry is a reparse point
+  std::uint32_t reparse_tag = 0;      // 0 unless the entry is a reparse point
   std::optional<HardLink> hard_link;  // for a file with more than one name, where the system tells
 };
 
@@ -42,9 +42,8 @@ std::uint32_t listed_reparse_tag(std::uint32_t attributes, std::uint32_t reserve
 class FolderEntryVisitor {
  public:
   template <typename Visit>
-    requires(!std::same_as<std::remove_cvref_t<Visit>, FolderEntryVisitor> &&
-             std::invocable<Visit&, std::string_view, const EntryInfo&>)
-  FolderEntryVisitor(Visit&& visit)
+  requires(!std::same_as<std::remove_cvref_t<Visit>, FolderEntryVisitor> &&
+           std::invocable<Visit&, std::string_view, const EntryInfo&>) FolderEntryVisitor(Visit&& visit)
       : callable_(const_cast<void*>(static_cast<const void*>(&visit))),
         call_([](void* callable, std::string_view name, const EntryInfo& info) {
           (*static_cast<std::remove_reference_t<Visit>*>(callable))(name, info);

@@ -17,9 +17,7 @@ std::string join_path_with(std::string_view base, std::string_view name, char se
   return joined;
 }
 
-std::string join_path(std::string_view base, std::string_view name) {
-  return join_path_with(base, name, kSeparator);
-}
+std::string join_path(std::string_view base, std::string_view name) { return join_path_with(base, name, kSeparator); }
 
 std::string windows_scan_root(std::string_view path) {
   std::string root(path);

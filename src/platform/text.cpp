@@ -34,14 +34,17 @@ std::size_t valid_utf8_sequence_length(std::string_view s, std::size_t i) {
 
 std::size_t invalid_utf8_run_length(std::string_view s, std::size_t i) {
   const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+  std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 4
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                        : 1;
   std::size_t run = 1;
   while (run < expected && i + run < s.size()) {
     const unsigned char next = static_cast<unsigned char>(s[i + run]);
     if (next < 0x80 || next > 0xBF) break;
     // The second byte of E0, ED, F0 and F4 has a narrower range.
-    if (run == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) ||
-                     (lead == 0xF0 && next < 0x90) || (lead == 0xF4 && next > 0x8F))) {
+    if (run == 1 && ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) || (lead == 0xF0 && next < 0x90) ||
+                     (lead == 0xF4 && next > 0x8F))) {
       break;
     }
     ++run;

@@ -63,8 +63,7 @@ void add_summary(HtmlText& html, const RootSummary& summary, const HtmlLabels& l
 // The header cells after the first: path, then size, files, dirs and status.
 void add_column_heads(HtmlText& html, const HtmlLabels& labels) {
   html.add("<th>{}</th><th class=\"num\">{}</th><th class=\"num\">{}</th><th class=\"num\">{}</th><th>{}</th></tr>",
-           labels.path, html_esc(labels.size), html_esc(labels.files), html_esc(labels.dirs),
-           html_esc(labels.status));
+           labels.path, html_esc(labels.size), html_esc(labels.files), html_esc(labels.dirs), html_esc(labels.status));
 }
 
 // The cells from the path on: path, size, files, dirs, status.

@@ -52,6 +52,8 @@ local_seconds local_now() {
 
 std::optional<std::string> file_stamp(local_seconds at) { return format_civil(at, "{:04}{:02}{:02}-{:02}{:02}{:02}"); }
 
-std::optional<std::string> clock_text(local_seconds at) { return format_civil(at, "{:04}-{:02}-{:02} {:02}:{:02}:{:02}"); }
+std::optional<std::string> clock_text(local_seconds at) {
+  return format_civil(at, "{:04}-{:02}-{:02} {:02}:{:02}:{:02}");
+}
 
 }  // namespace report

@@ -11,7 +11,7 @@
 namespace report {
 
 struct RootSummary {
-  std::string root;  // the scan path exactly as the scan was given it
+  std::string root;              // the scan path exactly as the scan was given it
   std::vector<DirRow> children;  // the root's children in creation order
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;

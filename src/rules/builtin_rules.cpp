@@ -27,7 +27,8 @@ const std::vector<Rule>& BUILTIN_RULES() {
       {R"(?:\Users\*\AppData\Roaming\Microsoft)", State::red, "rule.reason.msAppData", "rule.action.caution"},
       {R"(Temp)", State::green, "rule.reason.tempFiles", "rule.action.safeToEmpty"},
       {R"(?:\Windows\Temp)", State::green, "rule.reason.sysTemp", "rule.action.safeToEmpty"},
-      {R"(?:\Windows\SoftwareDistribution\Download)", State::green, "rule.reason.winUpdateCache", "rule.action.safeToClean"},
+      {R"(?:\Windows\SoftwareDistribution\Download)", State::green, "rule.reason.winUpdateCache",
+       "rule.action.safeToClean"},
       {R"(npm-cache)", State::green, "rule.reason.npmCache", "rule.action.cleanNpm"},
       {R"(.pnpm-store)", State::green, "rule.reason.pnpmStore", "rule.action.safeToClean"},
       {R"(pnpm-cache)", State::green, "rule.reason.pnpmCache", "rule.action.safeToClean"},
@@ -39,9 +40,12 @@ const std::vector<Rule>& BUILTIN_RULES() {
       {R"(?:\Users\*\AppData\Local\Yarn\Cache)", State::green, "rule.reason.yarnCache", "rule.action.cleanYarn"},
       {R"(?:\Users\*\.gradle\caches)", State::green, "rule.reason.gradleCache", "rule.action.safeToClean"},
       {R"(?:\Users\*\.m2\repository)", State::green, "rule.reason.mavenRepo", "rule.action.cleanWithCare"},
-      {R"(?:\Users\*\AppData\Local\Google\Chrome\User Data\Default\Cache)", State::green, "rule.reason.chromeCache", "rule.action.safeToClean"},
-      {R"(?:\Users\*\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", State::green, "rule.reason.edgeCache", "rule.action.safeToClean"},
-      {R"(?:\Users\*\AppData\Local\Mozilla\Firefox\Profiles\*\cache2)", State::green, "rule.reason.firefoxCache", "rule.action.safeToClean"},
+      {R"(?:\Users\*\AppData\Local\Google\Chrome\User Data\Default\Cache)", State::green, "rule.reason.chromeCache",
+       "rule.action.safeToClean"},
+      {R"(?:\Users\*\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", State::green, "rule.reason.edgeCache",
+       "rule.action.safeToClean"},
+      {R"(?:\Users\*\AppData\Local\Mozilla\Firefox\Profiles\*\cache2)", State::green, "rule.reason.firefoxCache",
+       "rule.action.safeToClean"},
   };
   return table;
 }

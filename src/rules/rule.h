@@ -26,7 +26,7 @@ inline constexpr std::string_view kSourceUser = "user";
 struct RuleMatch {
   std::string reason;
   std::string action;
-  std::string pattern;  // as written in the rule
+  std::string pattern;      // as written in the rule
   std::string_view source;  // kSourceBuiltin or kSourceUser
   State state = State::red;
 

@@ -16,7 +16,8 @@ constexpr std::string_view kPlaceholder = "?:";
 
 bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
   const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 // A normalised path as one kind of rule sees it, lower-cased on demand.
@@ -91,15 +92,12 @@ bool path_prefix_matches(std::string_view pattern, std::string_view text) {
 bool matches(const CompiledPattern& pattern, Subject& subject) {
   using Kind = CompiledPattern::Kind;
   switch (pattern.kind) {
-    case Kind::none:
-      return false;
-    case Kind::name:
-      return ascii_equal_ignoring_case(pattern.normal, subject.name());
+    case Kind::none: return false;
+    case Kind::name: return ascii_equal_ignoring_case(pattern.normal, subject.name());
     case Kind::name_wildcard:
       return wildcard_may_match(pattern.lowered, subject.name()) &&
              wildcard_match_lowered(pattern.lowered, subject.lowered_name());
-    case Kind::path:
-      return path_prefix_matches(pattern.normal, subject.text());
+    case Kind::path: return path_prefix_matches(pattern.normal, subject.text());
     case Kind::path_wildcard:
       // Neither "*" nor "?" matches "\", so the separators must pair up.
       return pattern.separators == subject.separators() && wildcard_may_match(pattern.lowered, subject.text()) &&
@@ -201,20 +199,11 @@ void RuleEngine::build_index() {
   for (std::size_t rank = 0; rank < rule_count(); ++rank) {
     const CompiledPattern& pattern = pattern_at(rank);
     switch (pattern.kind) {
-      case Kind::none:
-        break;
-      case Kind::name:
-        add_at(index_.names_by_length, pattern.normal.size(), rank);
-        break;
-      case Kind::path_wildcard:
-        add_at(index_.wildcard_paths_by_separators, pattern.separators, rank);
-        break;
-      case Kind::path:
-        (pattern.has_placeholder ? index_.drive_paths : index_.others).push_back(rank);
-        break;
-      case Kind::name_wildcard:
-        index_.others.push_back(rank);
-        break;
+      case Kind::none: break;
+      case Kind::name: add_at(index_.names_by_length, pattern.normal.size(), rank); break;
+      case Kind::path_wildcard: add_at(index_.wildcard_paths_by_separators, pattern.separators, rank); break;
+      case Kind::path: (pattern.has_placeholder ? index_.drive_paths : index_.others).push_back(rank); break;
+      case Kind::name_wildcard: index_.others.push_back(rank); break;
     }
   }
 }

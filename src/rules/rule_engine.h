@@ -22,8 +22,8 @@ struct CompiledPattern {
     path,           // a path and everything below it
     path_wildcard,  // a whole path with "*" or "?"
   };
-  std::string normal;            // normalised pattern
-  std::u32string lowered;        // lower-cased code points, for wildcard patterns
+  std::string normal;      // normalised pattern
+  std::u32string lowered;  // lower-cased code points, for wildcard patterns
   Kind kind = Kind::none;
   bool has_placeholder = false;  // begins with "?:"
   std::size_t separators = 0;    // number of "\" in `normal`

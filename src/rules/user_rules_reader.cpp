@@ -44,13 +44,10 @@ class UserRulesSax {
 
   bool string(Json::string_t& value) {
     switch (where_) {
-      case Where::skipping:
-        return true;
+      case Where::skipping: return true;
       case Where::element_object:
-      case Where::element_array:
-        return element_string(value);
-      default:
-        return false;
+      case Where::element_array: return element_string(value);
+      default: return false;
     }
   }
 
@@ -61,8 +58,7 @@ class UserRulesSax {
 
   bool key(Json::string_t& key) {
     switch (where_) {
-      case Where::skipping:
-        return true;
+      case Where::skipping: return true;
       case Where::element_object: {
         field_ = field_named(key);
         return field_ == Field::other || (filled_ & bit(field_)) == 0;
@@ -73,8 +69,7 @@ class UserRulesSax {
         pending_state_ = state_named(key);
         return pending_state_.has_value();
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -113,23 +108,16 @@ class UserRulesSax {
     const auto field = slot();
     if (!field) return false;
     switch (*field) {
-      case Field::pattern:
-        current_.pattern = value;
-        break;
-      case Field::reason:
-        current_.reason = value;
-        break;
-      case Field::action:
-        current_.action = value;
-        break;
+      case Field::pattern: current_.pattern = value; break;
+      case Field::reason: current_.reason = value; break;
+      case Field::action: current_.action = value; break;
       case Field::state: {
         const auto state = state_named(value);
         if (!state) return false;
         current_.state = *state;
         break;
       }
-      case Field::other:
-        break;
+      case Field::other: break;
     }
     fill(*field);
     return true;
@@ -147,14 +135,10 @@ class UserRulesSax {
         filled_ = 0;
         position_ = 0;
         return true;
-      case Where::skipping:
-        ++skip_depth_;
-        return true;
+      case Where::skipping: ++skip_depth_; return true;
       case Where::element_object:
-      case Where::element_array:
-        return start_in_element(object);
-      default:
-        return false;
+      case Where::element_array: return start_in_element(object);
+      default: return false;
     }
   }
 
@@ -176,9 +160,7 @@ class UserRulesSax {
 
   bool end() {
     switch (where_) {
-      case Where::list:
-        where_ = Where::done;
-        return true;
+      case Where::list: where_ = Where::done; return true;
       case Where::element_object:
       case Where::element_array:
         if (filled_ != kAllFields) return false;
@@ -197,8 +179,7 @@ class UserRulesSax {
         where_ = element_where_;
         fill(Field::state);
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

@@ -7,9 +7,7 @@ namespace {
 
 constexpr char32_t kSeparator = U'\\';
 
-bool matches_one(char32_t pattern, char32_t text) {
-  return pattern == text || (pattern == U'?' && text != kSeparator);
-}
+bool matches_one(char32_t pattern, char32_t text) { return pattern == text || (pattern == U'?' && text != kSeparator); }
 
 // Whether `part` can match the lowered text at one end of `text`: its start,
 // or with `from_end` its end (then `part` is compared backwards). An ASCII

@@ -11,10 +11,10 @@ nlohmann::json payload(const StartEvent& event) {
 }
 
 nlohmann::json payload(const ProgressEvent& event) {
-  return {{"bytes", event.bytes},   {"cur", platform::to_valid_utf8(event.cur)},
-          {"dirs", event.dirs},     {"done_dirs", event.done_dirs},
-          {"epoch", event.epoch},   {"files", event.files},
-          {"t", "progress"},        {"total_dirs", event.total_dirs}};
+  return {{"bytes", event.bytes}, {"cur", platform::to_valid_utf8(event.cur)},
+          {"dirs", event.dirs},   {"done_dirs", event.done_dirs},
+          {"epoch", event.epoch}, {"files", event.files},
+          {"t", "progress"},      {"total_dirs", event.total_dirs}};
 }
 
 nlohmann::json payload(const DoneEvent& event) {

@@ -83,9 +83,7 @@ class BoundedChannel {
 template <typename T>
 class Sender {
  public:
-  explicit Sender(std::shared_ptr<BoundedChannel<T>> channel) : channel_(std::move(channel)) {
-    channel_->add_sender();
-  }
+  explicit Sender(std::shared_ptr<BoundedChannel<T>> channel) : channel_(std::move(channel)) { channel_->add_sender(); }
   Sender(const Sender& other) : Sender(other.channel_) {}
   Sender(Sender&& other) noexcept : channel_(std::move(other.channel_)) {}
   Sender& operator=(const Sender&) = delete;

@@ -245,8 +245,8 @@ void send_done(ScanParts& parts, const EventSender& events, bool cancelled) {
   done.bytes = control.bytes.load();
   done.files = control.files.load();
   done.dirs = control.dirs.load();
-  done.elapsed_ms =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts.started).count());
+  done.elapsed_ms = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts.started).count());
   done.epoch = parts.epoch;
   done.cancelled = cancelled;
   events.send(Event{done});

@@ -13,16 +13,11 @@ std::string ring_line(TimePoint at, std::chrono::seconds offset, std::string_vie
 
 std::string_view file_level_text(spdlog::level::level_enum level) {
   switch (level) {
-    case spdlog::level::trace:
-      return "TRACE";
-    case spdlog::level::debug:
-      return "DEBUG";
-    case spdlog::level::info:
-      return " INFO";
-    case spdlog::level::warn:
-      return " WARN";
-    default:
-      return "ERROR";
+    case spdlog::level::trace: return "TRACE";
+    case spdlog::level::debug: return "DEBUG";
+    case spdlog::level::info: return " INFO";
+    case spdlog::level::warn: return " WARN";
+    default: return "ERROR";
   }
 }
 

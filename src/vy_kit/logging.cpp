@@ -106,8 +106,8 @@ const Facade* install_facade(const Settings& stored, const std::string& filter) 
   auto created = std::make_unique<Facade>();
   created->filter = LogFilter::parse(filter);
   auto file = std::make_shared<DailyFile>(stored.dir, stored.stem + ".log", stored.clock.now);
-  created->writer = std::make_unique<LineQueueWriter>(LineQueueWriter::kDefaultCapacity,
-                                                      [file](const std::vector<std::string>& lines) { file->write(lines); });
+  created->writer = std::make_unique<LineQueueWriter>(
+      LineQueueWriter::kDefaultCapacity, [file](const std::vector<std::string>& lines) { file->write(lines); });
   created->offset = stored.clock.offset_at(stored.clock.now());
   created->sink = std::make_shared<QueueSink>(*created->writer, stored.clock.now, created->offset);
   const Facade* installed = created.release();
@@ -190,7 +190,8 @@ std::optional<std::string> log_dir() {
 void set_bridge_installer(BridgeInstaller installer) { bridge_installer.store(installer); }
 
 void forward_record(spdlog::level::level_enum level, std::string_view target, std::string_view message) {
-  if (const auto logger = target_logger(target)) logger->log(level, spdlog::string_view_t(message.data(), message.size()));
+  if (const auto logger = target_logger(target))
+    logger->log(level, spdlog::string_view_t(message.data(), message.size()));
 }
 
 }  // namespace vy_kit::logging

@@ -9,7 +9,7 @@ namespace vy_kit::logging {
 
 // Where the panic record goes when the program's own log writer runs.
 struct PanicFile {
-  std::string path_prefix;  // "<dir>/<stem>.log"; the UTC date follows after "."
+  std::string path_prefix;      // "<dir>/<stem>.log"; the UTC date follows after "."
   std::chrono::seconds offset;  // local offset of the time stamp
 };
 

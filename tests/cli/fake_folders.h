@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "native_path.h"
 #include "platform/dir_search.h"
 #include "platform/folder_entries.h"
 #include "platform/paths.h"
 #include "walk.h"
-#include "native_path.h"
 
 namespace cli_test {
 

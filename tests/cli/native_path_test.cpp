@@ -16,7 +16,10 @@ TEST(NativePath, WindowsRootNames) {
       {R"(\\?\UNC\server\share\)", ""},
       {R"(\\?\UNC\server\share\dir)", "dir"},
       {R"(C:\x\y)", "y"},
-      {"\\\\?\\C:\\a\xED\xA0\x80" "b", "a\xEF\xBF\xBD" "b"},  // an unpaired surrogate
+      {"\\\\?\\C:\\a\xED\xA0\x80"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // an unpaired surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(zov_cli::windows_root_name(c.path), c.name) << c.path;
 }
@@ -36,7 +39,10 @@ TEST(NativePath, WindowsListingPathsCarryTheLongPathPrefix) {
 
 TEST(NativePath, TextReplacesWhatIsNotUnicode) {
   // WTF-8 surrogate: one replacement, as a lossy UTF-16 conversion gives.
-  EXPECT_EQ(zov_cli::wtf8_text("a\xED\xB0\x80" "b\xED\xA0\x80"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(zov_cli::wtf8_text("a\xED\xB0\x80"
+                               "b\xED\xA0\x80"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(zov_cli::wtf8_text("ok \xC3\xA9 \xFF"), "ok \xC3\xA9 \xEF\xBF\xBD");
   EXPECT_EQ(zov_cli::display_path(R"(\\?\UNC\server\share\x)"), R"(UNC\server\share\x)");
   EXPECT_EQ(zov_cli::display_path(R"(\\?\C:\)"), R"(C:\)");

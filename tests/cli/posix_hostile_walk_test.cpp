@@ -96,8 +96,8 @@ TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
 #ifdef ADDRESS_SANITIZER
   // The sanitizer's own mappings count against a data limit, so its peak
   // resident size is held instead, with freed blocks given back at once.
-  const std::string output = test_support::command_output("ASAN_OPTIONS=quarantine_size_mb=0 " ZOV_CLI_PATH
-                                                           " --json '" + tree.path() + "' 2>&1");
+  const std::string output = test_support::command_output(
+      "ASAN_OPTIONS=quarantine_size_mb=0 " ZOV_CLI_PATH " --json '" + tree.path() + "' 2>&1");
   rusage children{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
   EXPECT_LT(children.ru_maxrss * 1024L, kMemoryLimit) << "peak resident bytes";
@@ -114,7 +114,8 @@ TEST(HostileWalkRun, LongNamesManyLevelsDownNeedMemoryForOnePathOnly) {
 
 TEST(HostileWalkRun, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
   TempTree tree;
-  const std::string output = test_support::output_as_nobody_with_half_open_folder(tree, ZOV_CLI_PATH " --json '" + tree.path() + "'");
+  const std::string output =
+      test_support::output_as_nobody_with_half_open_folder(tree, ZOV_CLI_PATH " --json '" + tree.path() + "'");
   ASSERT_FALSE(output.empty()) << "setpriv could not run zov-cli as nobody";
   const auto report = nlohmann::json::parse(output);
   // The file inside could not be measured: left out, never a file of 0 bytes.

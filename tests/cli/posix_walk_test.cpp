@@ -17,9 +17,7 @@ using zov_cli::Node;
 
 class PosixWalkTest : public ::testing::Test {
  protected:
-  Node walk(const std::string& path, std::uint64_t depth) {
-    return zov_cli::walk(path, depth, engine, denied, greens);
-  }
+  Node walk(const std::string& path, std::uint64_t depth) { return zov_cli::walk(path, depth, engine, denied, greens); }
 
   test_support::TempTree tree;
   rules::RuleEngine engine;

@@ -24,7 +24,12 @@ Report sample() {
   report.denied = 1;
   report.elapsed_ms = 12;
   Node cache{"cache", R"(D:\data\cache)", 1024, 1, 1, kGreenCache, {}};
-  report.tree = Node{"data", R"(D:\data)", 3072, 3, 2, std::nullopt,
+  report.tree = Node{"data",
+                     R"(D:\data)",
+                     3072,
+                     3,
+                     2,
+                     std::nullopt,
                      {leaf("a.bin", R"(D:\data\a.bin)", 1024), cache, leaf("Keep", R"(D:\data\Keep)", 1024, kRedUser),
                       leaf("z", R"(D:\data\z)", 0)}};
   report.greens = {cache};
@@ -101,7 +106,9 @@ TEST(TextReport, ShowsControlCharactersEscapedWhereverANameOrPathAppears) {
       {"\x1B[2J\x1B]0;x\x07", "\\u001b[2J\\u001b]0;x\\u0007"},
       {std::string("n\0\x01", 3), "n\\u0000\\u0001"},
       {"del\x7F", "del\\u007f"},
-      {"csi\xC2\x9B" "31m\xC2\x80", "csi\\u009b31m\\u0080"},
+      {"csi\xC2\x9B"
+       "31m\xC2\x80",
+       "csi\\u009b31m\\u0080"},
       {"nb\xC2\xA0sp \xC3\xBC 中 \\ x", "nb\xC2\xA0sp \xC3\xBC 中 \\ x"},
   };
   for (const auto& c : cases) {
@@ -114,17 +121,22 @@ TEST(TextReport, ShowsControlCharactersEscapedWhereverANameOrPathAppears) {
     report.greens = {child};
     const std::string text = zov_cli::text_report(report, 20);
     const std::string shown_path = "D:\\" + c.shown;
-    EXPECT_EQ(text, "Vorntide CLI v0.9.11 — " + shown_path + "\n"
-                    "总计 1 B ｜ 0 个文件 ｜ 0 个目录 ｜ 0 项拒绝访问 ｜ 扫描 0ms\n"
-                    "\n"
-                    "一级占用(前 20):\n"
-                    "  1.        1 B 100.0%  " + c.shown + "  [绿 " + c.shown + "]\n"
-                    "\n"
-                    "建议清理(绿标,前 20):\n"
-                    "  1.        1 B  " + shown_path + "\n"
-                    "(共 1 项,完整清单用 --json)\n"
-                    "\n"
-                    "只看不删:删除请自行在资源管理器操作。规则语义与出处见 SKILL.md。\n")
+    EXPECT_EQ(text, "Vorntide CLI v0.9.11 — " + shown_path +
+                        "\n"
+                        "总计 1 B ｜ 0 个文件 ｜ 0 个目录 ｜ 0 项拒绝访问 ｜ 扫描 0ms\n"
+                        "\n"
+                        "一级占用(前 20):\n"
+                        "  1.        1 B 100.0%  " +
+                        c.shown + "  [绿 " + c.shown +
+                        "]\n"
+                        "\n"
+                        "建议清理(绿标,前 20):\n"
+                        "  1.        1 B  " +
+                        shown_path +
+                        "\n"
+                        "(共 1 项,完整清单用 --json)\n"
+                        "\n"
+                        "只看不删:删除请自行在资源管理器操作。规则语义与出处见 SKILL.md。\n")
         << c.shown;
   }
 }

@@ -19,9 +19,7 @@ std::vector<std::string> names(const std::vector<Node>& nodes) {
 
 class WalkTest : public ::testing::Test {
  protected:
-  Node walk(std::uint64_t depth) {
-    return zov_cli::walk(cli_test::kRoot, depth, engine, denied, greens, folders);
-  }
+  Node walk(std::uint64_t depth) { return zov_cli::walk(cli_test::kRoot, depth, engine, denied, greens, folders); }
   std::vector<Node> sorted_greens() { return greens.take_sorted(); }
 
   FakeFolders folders;
@@ -101,8 +99,10 @@ TEST_F(WalkTest, DepthOneKeepsOnlyTheRootsEntries) {
 TEST_F(WalkTest, LinksCountAsFilesAndOtherReparseFoldersVanish) {
   folders.add("", {folder_reparse("junction", platform::kReparseTagMountPoint, 0),
                    folder_reparse("link", platform::kReparseTagSymlink, 48),
-                   folder_reparse("cloud", 0x9000601A, 4096), folder_reparse("wine-link", 0, 0),
-                   {"reparse-file", platform::kAttrReparsePoint, 9, 0x80000017}, file("f", 1)});
+                   folder_reparse("cloud", 0x9000601A, 4096),
+                   folder_reparse("wine-link", 0, 0),
+                   {"reparse-file", platform::kAttrReparsePoint, 9, 0x80000017},
+                   file("f", 1)});
 
   const Node root = walk(2);
   EXPECT_EQ(names(root.children), (std::vector<std::string>{"junction", "link", "reparse-file", "f"}));

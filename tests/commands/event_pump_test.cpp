@@ -77,7 +77,7 @@ TEST_F(EventPumpTest, EndOfAScanDecidesTheExit) {
     bool exits;
   } cases[] = {
       // A smoke run is ended by the page's report of the end, not by the pump.
-      {false, false, false, false}, {false, true, true, false}, {false, true, false, true},
+      {false, false, false, false}, {false, true, true, false},  {false, true, false, true},
       {true, false, true, false},   {true, false, false, false},
   };
   for (const auto& c : cases) {

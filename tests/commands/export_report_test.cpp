@@ -120,7 +120,8 @@ TEST_F(ExportTest, WritesTheCsvAndHtmlUnderOneStampAndAnswersTheHtmlPath) {
 
   EXPECT_EQ(read_file(fs::path(documents_path()) / csv_name), csv_of(tree()));
   const std::string html = read_file(answer.value());
-  EXPECT_THAT(html, StartsWith("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Vorntide Scan Report</title>"));
+  EXPECT_THAT(html,
+              StartsWith("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Vorntide Scan Report</title>"));
   EXPECT_THAT(html, ::testing::HasSubstr("<h2>Top 4 directories</h2>"));
   EXPECT_THAT(html, ::testing::HasSubstr("<td class=\"warn\">\u2026 in progress</td>"));
   EXPECT_THAT(log.lines(), ElementsAre(fmt::format("info report exported html={} csv={} dirs=4 denied=1",
@@ -251,7 +252,8 @@ TEST_F(ExportTest, TenThousandLevelsDeepExport) {
   std::string tail(last_line.size() + 1, '\0');
   in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
   EXPECT_EQ(tail, "\n" + last_line);
-  EXPECT_THAT(read_file(answer.value()), ::testing::HasSubstr("<td>Directories visited</td><td class=\"num\">10000</td>"));
+  EXPECT_THAT(read_file(answer.value()),
+              ::testing::HasSubstr("<td>Directories visited</td><td class=\"num\">10000</td>"));
 }
 
 TEST(ExportThroughRouter, AnswersThePathOfTheHtmlFile) {
@@ -271,7 +273,6 @@ TEST(ExportThroughRouter, AnswersThePathOfTheHtmlFile) {
   ASSERT_TRUE(refused && !*refused);
   EXPECT_EQ(refused->error(), "代次不匹配: 请求 1 当前 2");
 }
-
 
 #ifndef _WIN32
 // A tree whose table is tens of megabytes: long paths below a deep chain.
@@ -311,13 +312,15 @@ TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
   ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
   // Killed as soon as the first report bytes reach the disk.
-  const bool writing = commands_test::eventually([&] {
-    for (const auto& entry : fs::directory_iterator(documents.root())) {
-      std::error_code error;
-      if (entry.file_size(error) > 0 && !error) return true;
-    }
-    return false;
-  }, std::chrono::seconds(60));
+  const bool writing = commands_test::eventually(
+      [&] {
+        for (const auto& entry : fs::directory_iterator(documents.root())) {
+          std::error_code error;
+          if (entry.file_size(error) > 0 && !error) return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(60));
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -24,11 +24,20 @@ TEST(LexicalParent, WindowsForms) {
     const char* path;
     Parent parent;
   } cases[] = {
-      {R"(C:\a\b)", R"(C:\a)"},   {R"(C:\a)", R"(C:\)"},    {R"(C:\a\b\)", R"(C:\a)"},
-      {R"(C:\)", std::nullopt},   {"C:", std::nullopt},     {"C:a", "C:"},
-      {"C:/a/b", "C:/a"},         {R"(\\srv\share\x)", R"(\\srv\share\)"},
-      {R"(\\srv\share)", std::nullopt}, {R"(\a)", R"(\)"}, {R"(a\b)", "a"},
-      {"a", std::nullopt},        {"", std::nullopt},       {R"(C:\a b\c d)", R"(C:\a b)"},
+      {R"(C:\a\b)", R"(C:\a)"},
+      {R"(C:\a)", R"(C:\)"},
+      {R"(C:\a\b\)", R"(C:\a)"},
+      {R"(C:\)", std::nullopt},
+      {"C:", std::nullopt},
+      {"C:a", "C:"},
+      {"C:/a/b", "C:/a"},
+      {R"(\\srv\share\x)", R"(\\srv\share\)"},
+      {R"(\\srv\share)", std::nullopt},
+      {R"(\a)", R"(\)"},
+      {R"(a\b)", "a"},
+      {"a", std::nullopt},
+      {"", std::nullopt},
+      {R"(C:\a b\c d)", R"(C:\a b)"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::windows_lexical_parent(c.path), c.parent) << c.path;
 }
@@ -38,7 +47,7 @@ TEST(LexicalParent, PosixForms) {
     const char* path;
     Parent parent;
   } cases[] = {
-      {"/a/b", "/a"}, {"/a", "/"}, {"/a/b/", "/a"}, {"/", std::nullopt}, {"//", std::nullopt},
+      {"/a/b", "/a"}, {"/a", "/"},         {"/a/b/", "/a"},    {"/", std::nullopt},  {"//", std::nullopt},
       {"a/b", "a"},   {"a", std::nullopt}, {"", std::nullopt}, {"/x y/z w", "/x y"}, {"C:\\a", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::posix_lexical_parent(c.path), c.parent) << c.path;

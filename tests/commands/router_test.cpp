@@ -34,7 +34,8 @@ class RouterTest : public ::testing::Test {
 };
 
 TEST_F(RouterTest, NamesMatchExactlyAndCaseSensitively) {
-  for (const char* name : {"Start_scan", "START_SCAN", "start_scan ", " start_scan", "start_scanx", "list-children", ""}) {
+  for (const char* name :
+       {"Start_scan", "START_SCAN", "start_scan ", " start_scan", "start_scanx", "list-children", ""}) {
     const auto answered = call(name);
     EXPECT_FALSE(answered->handled()) << name;
     const auto answer = only_answer(*answered);
@@ -92,8 +93,8 @@ TEST_F(RouterTest, StatesAreFetchedByTypeInTableOrderAndNeverTakenFromArguments)
   EXPECT_THAT(missing_path.error(), HasSubstr("path"));
 
   test_support::TempTree temp;
-  const auto started =
-      only_answer(*call("start_scan", {{"path", temp.path()}, {"epochState", 41}, {"treeState", nullptr}, {"state", 1}}));
+  const auto started = only_answer(
+      *call("start_scan", {{"path", temp.path()}, {"epochState", 41}, {"treeState", nullptr}, {"state", 1}}));
   ASSERT_TRUE(started) << started.error();
   EXPECT_EQ(started.value(), nullptr);
   EXPECT_EQ(s.epochs->last.load(), 1u);
@@ -160,7 +161,8 @@ TEST_F(RouterTest, TrayMenuCommandsAnswerNullOrTheResizeFailure) {
   EXPECT_EQ(window->operations().back(), "set_size 210x108");
 
   window->fail("scale_factor", "no scale");
-  const auto failed = only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", 210}, {"height", 90}}, window));
+  const auto failed =
+      only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", 210}, {"height", 90}}, window));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "no scale");
 
@@ -174,7 +176,8 @@ TEST_F(RouterTest, TrayMenuCommandsAnswerNullOrTheResizeFailure) {
 
 TEST_F(RouterTest, TrayMenuCommandsRefuseMissingArgumentsAndWindow) {
   auto window = s.app->add_window("tray-menu");
-  const auto bad_width = only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", "wide"}, {"height", 1}}, window));
+  const auto bad_width =
+      only_answer(*s.app->invoke(kRouter, "resize_tray_menu", {{"width", "wide"}, {"height", 1}}, window));
   ASSERT_FALSE(bad_width);
   EXPECT_THAT(bad_width.error(), HasSubstr("width"));
   const auto no_window = only_answer(*s.app->invoke(kRouter, "tray_menu_action", {{"action", "quit"}}));

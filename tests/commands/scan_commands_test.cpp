@@ -105,8 +105,7 @@ TEST_F(ScanCommandsTest, ScanOfARealFolderReachesThePageAndItsTreeStays) {
   ASSERT_TRUE(eventually([&] { return !log.messages_starting("scan summary").empty(); }));
   EXPECT_THAT(log.messages_starting("start_scan"),
               ElementsAre("start_scan path=" + root + " epoch=1", "start_scan worker pool launched epoch=1"));
-  EXPECT_THAT(log.messages_starting("scan summary")[0],
-              StartsWith("scan summary epoch=1 bytes=150 files=2 dirs="));
+  EXPECT_THAT(log.messages_starting("scan summary")[0], StartsWith("scan summary epoch=1 bytes=150 files=2 dirs="));
   EXPECT_THAT(log.messages_starting("scan summary")[0], HasSubstr(" cancelled=false tree_nodes=2 rss_mb="));
 }
 
@@ -144,8 +143,10 @@ TEST_F(ScanCommandsTest, TildeStartsFromTheHomeFolder) {
     ASSERT_FALSE(refused) << typed;
     EXPECT_EQ(refused.error(), "路径不存在: " + typed);
   }
-  if (saved != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (saved != nullptr)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 #endif
 

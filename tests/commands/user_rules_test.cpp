@@ -95,7 +95,10 @@ TEST(RulesFile, BothProgramsTakeAndRefuseTheSameFiles) {
       {"a second array", array + "[]", false},
       {"form feed after", array + "\f", false},
       {"no-break space after", array + "\xC2\xA0", false},
-      {"not UTF-8 in a text", R"([{"pattern": "D:\\K)" "\xFF" R"(", "state": "red", "reason": "r", "action": "a"}])",
+      {"not UTF-8 in a text",
+       R"([{"pattern": "D:\\K)"
+       "\xFF"
+       R"(", "state": "red", "reason": "r", "action": "a"}])",
        false},
       {"not UTF-8 after", array + "\xFF", false},
   };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/default_icon.h"
 #include "bytes.h"
+#include "config/default_icon.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ std::vector<IconImage> icon_images(const Bytes& ico) {
     const std::uint32_t side = ico.at(entry) == 0 ? 256 : ico.at(entry);
     const std::uint32_t size = little_endian(ico, entry + 8, 4);
     const std::uint32_t offset = little_endian(ico, entry + 12, 4);
-    images.push_back({side, little_endian(ico, entry + 6, 2), Bytes(ico.begin() + offset, ico.begin() + offset + size)});
+    images.push_back(
+        {side, little_endian(ico, entry + 6, 2), Bytes(ico.begin() + offset, ico.begin() + offset + size)});
   }
   return images;
 }
@@ -74,7 +75,8 @@ Png read_png(const Bytes& file) {
 
 std::uint8_t paeth(int left, int up, int up_left) {
   const int estimate = left + up - up_left;
-  const int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up), to_up_left = std::abs(estimate - up_left);
+  const int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up),
+            to_up_left = std::abs(estimate - up_left);
   if (to_left <= to_up && to_left <= to_up_left) return left;
   return to_up <= to_up_left ? up : up_left;
 }
@@ -94,8 +96,11 @@ Bytes decode_rgba(const Png& png) {
       const int left = i >= 4 ? rgba[row * stride + i - 4] : 0;
       const int up = row > 0 ? rgba[(row - 1) * stride + i] : 0;
       const int up_left = row > 0 && i >= 4 ? rgba[(row - 1) * stride + i - 4] : 0;
-      const int predicted = filter == 1 ? left : filter == 2 ? up : filter == 3 ? (left + up) / 2
-                            : filter == 4 ? paeth(left, up, up_left) : 0;
+      const int predicted = filter == 1   ? left
+                            : filter == 2 ? up
+                            : filter == 3 ? (left + up) / 2
+                            : filter == 4 ? paeth(left, up, up_left)
+                                          : 0;
       EXPECT_LE(filter, 4) << "row " << row;
       rgba[row * stride + i] = static_cast<std::uint8_t>(raw + predicted);
     }

@@ -16,7 +16,8 @@ using config_test::Bytes;
 Bytes decompress(std::span<const std::uint8_t> compressed, std::size_t expected_size) {
   Bytes out(expected_size + 1);  // room for one byte more shows a longer page
   std::size_t size = out.size();
-  if (BrotliDecoderDecompress(compressed.size(), compressed.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS) {
+  if (BrotliDecoderDecompress(compressed.size(), compressed.data(), &size, out.data()) !=
+      BROTLI_DECODER_RESULT_SUCCESS) {
     return {};
   }
   out.resize(size);
@@ -33,9 +34,8 @@ std::string policy_digest(const Bytes& script) {
 
 TEST(ConfigPageTableTest, HoldsTheEightPagesAsBuilt) {
   const shell::PageFiles pages = config::embedded_page_files();
-  const std::vector<std::string> paths = {"/index.html",    "/main.js",      "/style.css",
-                                          "/tokens.css",    "/main.css",     "/tray_menu.css",
-                                          "/tray_menu.js",  "/tray_menu.html"};
+  const std::vector<std::string> paths = {"/index.html", "/main.js",       "/style.css",    "/tokens.css",
+                                          "/main.css",   "/tray_menu.css", "/tray_menu.js", "/tray_menu.html"};
   ASSERT_EQ(pages.files.size(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);

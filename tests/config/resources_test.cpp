@@ -110,9 +110,15 @@ TEST(ConfigResourcesTest, IconsGroupManifestAndVersionInEnglish) {
     found.emplace_back(resource.type, resource.name);
   }
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                       {kIcon, 1}, {kIcon, 2}, {kIcon, 3}, {kIcon, 4}, {kIcon, 5}, {kIcon, 6},
-                       {kGroupIcon, 32512}, {kVersion, 1}, {kManifest, 1}}));
+  EXPECT_EQ(found, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kIcon, 1},
+                                                                         {kIcon, 2},
+                                                                         {kIcon, 3},
+                                                                         {kIcon, 4},
+                                                                         {kIcon, 5},
+                                                                         {kIcon, 6},
+                                                                         {kGroupIcon, 32512},
+                                                                         {kVersion, 1},
+                                                                         {kManifest, 1}}));
 }
 
 TEST(ConfigResourcesTest, IconGroupHoldsTheSixPngsInOrder) {
@@ -126,7 +132,8 @@ TEST(ConfigResourcesTest, IconGroupHoldsTheSixPngsInOrder) {
     EXPECT_EQ(little_endian(group, entry + 6, 2), 32u);
     const std::uint32_t id = little_endian(group, entry + 12, 2);
     EXPECT_EQ(id, i + 1);
-    const std::string png = VT_CONFIG_DATA "/icons/" + std::to_string(sides[i]) + "x" + std::to_string(sides[i]) + ".png";
+    const std::string png =
+        VT_CONFIG_DATA "/icons/" + std::to_string(sides[i]) + "x" + std::to_string(sides[i]) + ".png";
     EXPECT_EQ(find(resources(), kIcon, id).data, config_test::file_bytes(png));
   }
 }
@@ -139,12 +146,19 @@ TEST(ConfigResourcesTest, VersionBlockFixedPart) {
   const Block root = read_block(find(resources(), kVersion, 1).data, 0);
   EXPECT_EQ(root.key, "VS_VERSION_INFO");
   ASSERT_EQ(root.value.size(), 52u);
-  const std::vector<std::pair<const char*, std::uint32_t>> fields = {
-      {"signature", 0xFEEF04BD}, {"structure version", 0x00010000},
-      {"file version high", 0x00000009}, {"file version low", 0x000B0000},
-      {"product version high", 0x00000009}, {"product version low", 0x000B0000},
-      {"flags mask", 0x3F}, {"flags", 0}, {"operating system", 0x40004}, {"file type (application)", 1},
-      {"subtype", 0}, {"date high", 0}, {"date low", 0}};
+  const std::vector<std::pair<const char*, std::uint32_t>> fields = {{"signature", 0xFEEF04BD},
+                                                                     {"structure version", 0x00010000},
+                                                                     {"file version high", 0x00000009},
+                                                                     {"file version low", 0x000B0000},
+                                                                     {"product version high", 0x00000009},
+                                                                     {"product version low", 0x000B0000},
+                                                                     {"flags mask", 0x3F},
+                                                                     {"flags", 0},
+                                                                     {"operating system", 0x40004},
+                                                                     {"file type (application)", 1},
+                                                                     {"subtype", 0},
+                                                                     {"date high", 0},
+                                                                     {"date low", 0}};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(little_endian(root.value, 4 * i, 4), fields[i].second) << fields[i].first;
   }
@@ -157,10 +171,10 @@ TEST(ConfigResourcesTest, VersionBlockStringsAndTranslation) {
   std::vector<std::pair<std::string, std::string>> strings;
   for (const Block& entry : root.children[0].children[0].children) strings.emplace_back(entry.key, text_value(entry));
   EXPECT_EQ(strings, (std::vector<std::pair<std::string, std::string>>{{"CompanyName", "Halvren"},
-                                                                        {"FileDescription", "Vorntide"},
-                                                                        {"FileVersion", "0.9.11"},
-                                                                        {"ProductName", "Vorntide"},
-                                                                        {"ProductVersion", "0.9.11"}}));
+                                                                       {"FileDescription", "Vorntide"},
+                                                                       {"FileVersion", "0.9.11"},
+                                                                       {"ProductName", "Vorntide"},
+                                                                       {"ProductVersion", "0.9.11"}}));
   const Block& translations = root.children[1];
   ASSERT_EQ(keys(translations), std::vector<std::string>{"Translation"});
   EXPECT_EQ(translations.children[0].value, (Bytes{0x00, 0x00, 0xB0, 0x04})) << "language 0, code page 1200";

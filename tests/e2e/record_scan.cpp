@@ -4,7 +4,9 @@
 // cancel. Each folder listing is held back a little so that the scan lasts
 // long enough to send progress events.
 //
-// Regenerate (from the checkout, after `ninja -C <build> record_scan`): rm -rf /tmp/vorntide-recording && python3 bench/gen_tree.py /tmp/vorntide-recording --size tiny && <build>/tests/e2e/record_scan /tmp/vorntide-recording/tree web/e2e/fixtures/mainScan.json
+// Regenerate (from the checkout, after `ninja -C <build> record_scan`): rm -rf /tmp/vorntide-recording && python3
+// bench/gen_tree.py /tmp/vorntide-recording --size tiny && <build>/tests/e2e/record_scan /tmp/vorntide-recording/tree
+// web/e2e/fixtures/mainScan.json
 
 #include <algorithm>
 #include <chrono>
@@ -88,8 +90,9 @@ Json listings(commands_test::StatesApp& s, std::uint64_t epoch) {
   for (const Json& row : root["items"]) {
     if (row.contains("idx")) folders.push_back(row);
   }
-  std::stable_sort(folders.begin(), folders.end(),
-                   [](const Json& a, const Json& b) { return a["s"].get<std::uint64_t>() > b["s"].get<std::uint64_t>(); });
+  std::stable_sort(folders.begin(), folders.end(), [](const Json& a, const Json& b) {
+    return a["s"].get<std::uint64_t>() > b["s"].get<std::uint64_t>();
+  });
   folders.resize(std::min(folders.size(), kListedFolders));
   Json pages = Json::object();
   pages["0"] = std::move(root);
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
     fixture["drives"] = recorded_drives(r.s);
     fixture["completed"] = record_completed(r, path);
     fixture["cancelled"] = record_cancelled(r, path);
-    if (!commands_test::eventually([&] { return r.scans_ended(); })) throw std::runtime_error("scan threads still running");
+    if (!commands_test::eventually([&] { return r.scans_ended(); }))
+      throw std::runtime_error("scan threads still running");
     std::ofstream out(argv[2], std::ios::binary);
     out << fixture_text(fixture) << '\n';
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);

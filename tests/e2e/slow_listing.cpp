@@ -31,7 +31,9 @@ bool below_slow_root(int fd) {
   return length > 0 && std::string_view(target.data(), static_cast<std::size_t>(length)).starts_with(root);
 }
 
-void slow_down() { std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(setting("VT_SLOW_LISTING_MS").data()))); }
+void slow_down() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(setting("VT_SLOW_LISTING_MS").data())));
+}
 
 }  // namespace
 

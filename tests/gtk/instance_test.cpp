@@ -25,14 +25,14 @@ struct SecondLaunch {
 
 shell::Builder single_instance_builder(SecondLaunch& launch) {
   shell::Builder builder;
-  builder.single_instance([&launch](const shell::AppHandle& app, const std::vector<std::string>& args,
-                                    const std::string& cwd) {
-    std::lock_guard lock(launch.mutex);
-    launch.args = args;
-    launch.cwd = cwd;
-    launch.on_loop_thread = app->on_event_loop_thread();
-    launch.received = true;
-  });
+  builder.single_instance(
+      [&launch](const shell::AppHandle& app, const std::vector<std::string>& args, const std::string& cwd) {
+        std::lock_guard lock(launch.mutex);
+        launch.args = args;
+        launch.cwd = cwd;
+        launch.on_loop_thread = app->on_event_loop_thread();
+        launch.received = true;
+      });
   return builder;
 }
 
@@ -68,9 +68,9 @@ TEST(GtkSingleInstance, SecondLaunchHandsItsArgumentsToTheRunningInstance) {
   EXPECT_EQ(second_exit, 0);
   std::lock_guard lock(launch.mutex);
   ASSERT_TRUE(launch.received);
-  EXPECT_THAT(launch.args, ::testing::ElementsAre("--gtest_also_run_disabled_tests",
-                                                  "--gtest_filter=GtkSecondLaunch.DISABLED_HandsOver",
-                                                  "extra argument"));
+  EXPECT_THAT(launch.args,
+              ::testing::ElementsAre("--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=GtkSecondLaunch.DISABLED_HandsOver", "extra argument"));
   EXPECT_EQ(launch.cwd, std::filesystem::current_path().string());
   EXPECT_TRUE(launch.on_loop_thread);
 }

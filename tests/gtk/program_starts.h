@@ -23,8 +23,8 @@ class ProgramStarts {
  public:
   // `identifier`: the application's single-instance key. `then` runs after
   // recording (on the starting thread) and gives the start's result.
-  explicit ProgramStarts(std::string identifier,
-                         shell::gtk::ProgramStarter then = [](const auto&, const auto&) { return std::nullopt; });
+  explicit ProgramStarts(
+      std::string identifier, shell::gtk::ProgramStarter then = [](const auto&, const auto&) { return std::nullopt; });
 
   // For BackendOptions::start_program.
   shell::gtk::ProgramStarter starter();

@@ -69,10 +69,10 @@ class TestShell {
   std::size_t expected_reports_ = 1;
   mutable std::mutex mutex_;
   std::condition_variable ended_;
-  bool running_ = false;                  // guarded by mutex_
-  shell::AppHandle app_;                  // guarded by mutex_
-  std::vector<Report> reports_;           // guarded by mutex_
-  std::vector<PageLoad> page_loads_;      // guarded by mutex_
+  bool running_ = false;                     // guarded by mutex_
+  shell::AppHandle app_;                     // guarded by mutex_
+  std::vector<Report> reports_;              // guarded by mutex_
+  std::vector<PageLoad> page_loads_;         // guarded by mutex_
   std::vector<shell::RunEvent> run_events_;  // guarded by mutex_
 };
 

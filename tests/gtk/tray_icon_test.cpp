@@ -78,7 +78,8 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
       click("3");
       click("2");
       click("1", "2");
-      EXPECT_TRUE(eventually([&] { return events.since(click_of(MouseButton::Right, MouseButtonState::Down)).size() >= 9; }));
+      EXPECT_TRUE(
+          eventually([&] { return events.since(click_of(MouseButton::Right, MouseButtonState::Down)).size() >= 9; }));
       app->request_exit(0);
     }).detach();
     return {};
@@ -88,10 +89,11 @@ TEST(GtkTrayIcon, ReportsPressAndReleaseOfEachButtonAndDoubleClicks) {
 
   using enum MouseButton;
   using enum MouseButtonState;
-  EXPECT_THAT(events.since(click_of(Right, Down)), ::testing::ElementsAre(
-                                 click_of(Right, Down), click_of(Right, Up), click_of(Middle, Down),
-                                 click_of(Middle, Up), click_of(Left, Down), click_of(Left, Up), click_of(Left, Down),
-                                 Seen{TrayIconEventKind::DoubleClick, Left, Down}, click_of(Left, Up)));
+  EXPECT_THAT(
+      events.since(click_of(Right, Down)),
+      ::testing::ElementsAre(click_of(Right, Down), click_of(Right, Up), click_of(Middle, Down), click_of(Middle, Up),
+                             click_of(Left, Down), click_of(Left, Up), click_of(Left, Down),
+                             Seen{TrayIconEventKind::DoubleClick, Left, Down}, click_of(Left, Up)));
 }
 
 TEST(GtkTrayIcon, RefusesAnImageOfTheWrongSize) {

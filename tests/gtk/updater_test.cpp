@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "feed_server.h"
-#include "minisign_signer.h"
 #include "installed_program_test.h"
-#include "published_feed.h"
+#include "minisign_signer.h"
 #include "platform/relaunch.h"
 #include "program_starts.h"
+#include "published_feed.h"
 #include "shell/permissions.h"
 #include "support/temp_tree.h"
 #include "test_shell.h"
@@ -27,8 +27,7 @@ using ::testing::HasSubstr;
 
 using updater_test::kOldProgram;
 // Writes its arguments beside itself, one a line; long enough to arrive in several chunks.
-const std::string kNewProgram =
-    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.started\"\n" + std::string(300000, '#') + "\n";
+const std::string kNewProgram = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.started\"\n" + std::string(300000, '#') + "\n";
 
 using updater_test::read_file;
 
@@ -58,22 +57,22 @@ class GtkUpdater : public updater_test::InstalledProgramTest {
     const shell::UpdaterSettings settings{{endpoint}, updater_test::public_key_setting(key_)};
     shell.options.make_updater = [settings, ca_file = server_->ca_file(),
                                   installed = installed_](const shell::AppConfig& config) {
-      return std::make_unique<shell::services::UpdaterService>(settings, config.version,
-                                                               shell::services::UpdaterServiceOptions{ca_file, installed});
+      return std::make_unique<shell::services::UpdaterService>(
+          settings, config.version, shell::services::UpdaterServiceOptions{ca_file, installed});
     };
     shell.options.start_program = starts.starter();
   }
-
 };
 
 TEST_F(GtkUpdater, PageInstallsTheUpdateAndTheNewProgramStartsBeforeTheExitWithZero) {
   publish("1.3.0", key_);
   TestShell shell({page_window("main", "updater.html")});
   // The page's progress report is in before the new program starts; then that program really starts.
-  ProgramStarts starts(shell.config.identifier, [&shell](const fs::path& program, const std::vector<std::string>& args) {
-    EXPECT_TRUE(eventually([&] { return !shell.report_of("main").is_null(); }));
-    return platform::relaunch_program(program, args);
-  });
+  ProgramStarts starts(shell.config.identifier,
+                       [&shell](const fs::path& program, const std::vector<std::string>& args) {
+                         EXPECT_TRUE(eventually([&] { return !shell.report_of("main").is_null(); }));
+                         return platform::relaunch_program(program, args);
+                       });
   prepare(shell, server_->https_url("latest.json"), starts);
   shell.end_after_reports(3);  // more than the page sends: only the install ends this run
 

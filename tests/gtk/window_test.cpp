@@ -105,12 +105,16 @@ TEST(GtkWindow, TrayMenuOperationsRoundTripFromAnotherThread) {
     EXPECT_TRUE(window->set_focus().ok());
     EXPECT_EQ(window->is_visible().value(), true);
     EXPECT_TRUE(window->native_handle().has_value());
-    EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{100, 200}; }))
-        << window->outer_position()->x << "," << window->outer_position()->y;
+    EXPECT_TRUE(eventually([&] {
+      return window->outer_position().value() == shell::PhysicalPosition{100, 200};
+    })) << window->outer_position()->x
+        << "," << window->outer_position()->y;
 
     EXPECT_TRUE(window->set_size({300, 150}).ok());
-    EXPECT_TRUE(eventually([&] { return window->outer_size().value() == shell::PhysicalSize{300, 150}; }))
-        << window->outer_size()->width << "x" << window->outer_size()->height;
+    EXPECT_TRUE(eventually([&] {
+      return window->outer_size().value() == shell::PhysicalSize{300, 150};
+    })) << window->outer_size()->width
+        << "x" << window->outer_size()->height;
     EXPECT_TRUE(window->set_always_on_top(false).ok());
     EXPECT_EQ(window->is_always_on_top().value(), false);
     EXPECT_TRUE(window->set_skip_taskbar(false).ok());
@@ -163,8 +167,8 @@ TEST(GtkWindow, FixedSizeWindowReportsAndTakesEveryAskedSizeAndPosition) {
       EXPECT_TRUE(window->set_position(position).ok());
       EXPECT_TRUE(window->set_size(size).ok());
       EXPECT_EQ(window->outer_position().value(), position);
-      EXPECT_EQ(window->outer_size().value(), (shell::PhysicalSize{static_cast<std::uint32_t>(size.width),
-                                                                   static_cast<std::uint32_t>(size.height)}));
+      EXPECT_EQ(window->outer_size().value(),
+                (shell::PhysicalSize{static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height)}));
     };
     const auto shown_at = [&window](ScreenBox box) {
       EXPECT_TRUE(eventually([&] { return on_screen(window->native_handle().value()) == box; }))
@@ -238,8 +242,10 @@ TEST(GtkWindow, DraggingADragRegionMovesTheWindow) {
         xdotool({"mousemove", "190", "170", "mousemove", "200", "180"});
         return window->outer_position().value() != shell::PhysicalPosition{100, 100};
       }));
-      EXPECT_TRUE(eventually([&] { return window->outer_position().value() == shell::PhysicalPosition{150, 130}; }))
-          << window->outer_position()->x << "," << window->outer_position()->y;
+      EXPECT_TRUE(eventually([&] {
+        return window->outer_position().value() == shell::PhysicalPosition{150, 130};
+      })) << window->outer_position()->x
+          << "," << window->outer_position()->y;
       xdotool({"mouseup", "1"});
       app->request_exit(0);
     }).detach();

@@ -27,12 +27,11 @@ TEST(Registration, InTheShellsOrder) {
   const shell::Builder builder = register_app(LaunchOptions{}, cells, bridge, spawn_watchdog);
 
   EXPECT_EQ(builder.registrations(),
-            (std::vector<std::string>{"single-instance", "link-opener", "setup", "updater", "process",
-                                      state_of(typeid(commands::ScanState)), state_of(typeid(commands::EpochState)),
-                                      state_of(typeid(commands::SmokeMode)), state_of(typeid(commands::TreeState)),
-                                      state_of(typeid(commands::HeartbeatState)),
-                                      state_of(typeid(commands::ExitAfterScan)), "invoke-handler", "window-event",
-                                      "page-load"}));
+            (std::vector<std::string>{
+                "single-instance", "link-opener", "setup", "updater", "process", state_of(typeid(commands::ScanState)),
+                state_of(typeid(commands::EpochState)), state_of(typeid(commands::SmokeMode)),
+                state_of(typeid(commands::TreeState)), state_of(typeid(commands::HeartbeatState)),
+                state_of(typeid(commands::ExitAfterScan)), "invoke-handler", "window-event", "page-load"}));
 }
 
 TEST(Registration, StatesShareTheCellsAndStartEmpty) {
@@ -98,8 +97,8 @@ TEST(Run, NormalRunHidesOnCloseComesBackFromTheTrayAndQuitsFromTheMenu) {
     const auto main = app.app()->get_window("main");
     vetoed = app.request_close("main");
     hidden = !main->is_visible().value();
-    EXPECT_TRUE(app.click_tray_icon(
-        {shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up}));
+    EXPECT_TRUE(
+        app.click_tray_icon({shell::TrayIconEventKind::Click, shell::MouseButton::Left, shell::MouseButtonState::Up}));
     back = main->is_visible().value();
     app.app()->invoke(app.builder().invoke(), "tray_menu_action", shell::Json{{"action", "quit"}},
                       app.app()->get_window("tray-menu"));

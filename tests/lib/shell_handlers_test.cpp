@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "command_fixture.h"
+#include "commands/scan_commands.h"
 #include "lib_fixture.h"
 #include "log_capture.h"
-#include "commands/scan_commands.h"
 #include "support/temp_tree.h"
 #include "vy_kit/tray_menu_runtime.h"
 
@@ -64,9 +64,9 @@ TEST(RunEvent, WritesTheExitRequestWithItsCodeThenTheExit) {
   on_run_event({shell::RunEventKind::ExitRequested, std::nullopt});
   on_run_event({shell::RunEventKind::Exit, std::nullopt});
 
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"info app exit requested code=Some(0)",
-                                                   "info app exit requested code=Some(7)",
-                                                   "info app exit requested code=None", "info app exit"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"info app exit requested code=Some(0)", "info app exit requested code=Some(7)",
+                                      "info app exit requested code=None", "info app exit"}));
 }
 
 // Tray icon and second launch: a left click or a second launch raises
@@ -78,8 +78,8 @@ struct Windows {
     tray->set_visible(false);
     states.app->set_cursor(shell::CursorPosition{500, 500});
     // The tray menu's staleness check is not part of these tests.
-    vy_kit::tray_menu::set_runtime({[] { return std::int64_t{1}; }, [](std::chrono::milliseconds) {},
-                                    [](std::function<void()>) {}});
+    vy_kit::tray_menu::set_runtime(
+        {[] { return std::int64_t{1}; }, [](std::chrono::milliseconds) {}, [](std::function<void()>) {}});
   }
   ~Windows() { vy_kit::tray_menu::set_runtime(vy_kit::tray_menu::system_runtime()); }
 
@@ -107,7 +107,9 @@ const TrayCase kTrayCases[] = {
     {"left_press_does_nothing", {TrayIconEventKind::Click, MouseButton::Left, MouseButtonState::Down}, false, false},
     {"right_press_does_nothing", {TrayIconEventKind::Click, MouseButton::Right, MouseButtonState::Down}, false, false},
     {"middle_click_does_nothing", {TrayIconEventKind::Click, MouseButton::Middle, MouseButtonState::Up}, false, false},
-    {"double_click_does_nothing", {TrayIconEventKind::DoubleClick, MouseButton::Left, MouseButtonState::Up}, false,
+    {"double_click_does_nothing",
+     {TrayIconEventKind::DoubleClick, MouseButton::Left, MouseButtonState::Up},
+     false,
      false},
     {"enter_does_nothing", {TrayIconEventKind::Enter, MouseButton::Left, MouseButtonState::Up}, false, false},
     {"move_does_nothing", {TrayIconEventKind::Move, MouseButton::Right, MouseButtonState::Up}, false, false},

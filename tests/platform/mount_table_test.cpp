@@ -27,11 +27,11 @@ TEST(ParseMountinfo, ReadsDeviceMountPointTypeAndSource) {
 }
 
 TEST(VisibleMounts, KeepsOnlyTheTopMountOfEachMountPoint) {
-  const auto entries = visible_mounts(parse_mountinfo(
-      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-      "2 1 0:1 / /dev/shm rw - tmpfs shm rw\n"
-      "3 1 0:2 / /mnt rw - ext4 /dev/sdb1 rw\n"
-      "4 2 0:3 / /dev/shm rw - tmpfs shm2 rw\n"));
+  const auto entries =
+      visible_mounts(parse_mountinfo("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                     "2 1 0:1 / /dev/shm rw - tmpfs shm rw\n"
+                                     "3 1 0:2 / /mnt rw - ext4 /dev/sdb1 rw\n"
+                                     "4 2 0:3 / /dev/shm rw - tmpfs shm2 rw\n"));
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].mount_point, "/");
   EXPECT_EQ(entries[1].mount_point, "/mnt");
@@ -94,9 +94,9 @@ TEST(ClassifyMount, ChoosesTheDisplayKind) {
     DriveKind kind;
   };
   const Case cases[] = {
-      {"ext4", false, true, DriveKind::Fixed},   {"vfat", true, true, DriveKind::Removable},
-      {"nfs4", false, false, DriveKind::Remote}, {"cifs", false, false, DriveKind::Remote},
-      {"iso9660", true, true, DriveKind::Cdrom}, {"udf", false, true, DriveKind::Cdrom},
+      {"ext4", false, true, DriveKind::Fixed},     {"vfat", true, true, DriveKind::Removable},
+      {"nfs4", false, false, DriveKind::Remote},   {"cifs", false, false, DriveKind::Remote},
+      {"iso9660", true, true, DriveKind::Cdrom},   {"udf", false, true, DriveKind::Cdrom},
       {"tmpfs", false, false, DriveKind::Ramdisk}, {"overlay", false, false, DriveKind::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(classify_mount(c.fs_type, c.removable, c.block), c.kind) << c.fs_type;

@@ -101,13 +101,10 @@ TEST(PosixDirSearch, OpensBelowAnOpenSearchWithoutFollowingLinks) {
     std::string relative;
     std::uint32_t error;
   } cases[] = {
-      {"sub", 0},
-      {"sub/inner", 0},
-      {deep, 0},
+      {"sub", 0},           {"sub/inner", 0}, {deep, 0},
       {"link", 1921},        // a link in a folder's place is never followed
       {"link/inner", 1921},  // nor one on the way to it
-      {"plain", 267},
-      {"missing", 3},
+      {"plain", 267},       {"missing", 3},
   };
   for (const auto& [relative, error] : cases) {
     const auto below = api.first_below(*base.search, relative, entry);

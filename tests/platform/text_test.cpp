@@ -10,11 +10,13 @@ TEST(ToValidUtf8, KeepsValidTextAndReplacesEachBadSequence) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"中文 ñ 😀", "中文 ñ 😀"},
-      {"a\xFF" "b", "a" + kFffd + "b"},
-      {"\xC3", kFffd},                                  // truncated two-byte
-      {"\xE4\xB8", kFffd},                              // truncated three-byte: one replacement
-      {"\xED\xA0\x80", kFffd + kFffd + kFffd},          // encoded surrogate is not UTF-8
-      {"\xC0\xAF", kFffd + kFffd},                      // overlong
+      {"a\xFF"
+       "b",
+       "a" + kFffd + "b"},
+      {"\xC3", kFffd},                                      // truncated two-byte
+      {"\xE4\xB8", kFffd},                                  // truncated three-byte: one replacement
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},              // encoded surrogate is not UTF-8
+      {"\xC0\xAF", kFffd + kFffd},                          // overlong
       {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
@@ -23,8 +25,12 @@ TEST(ToValidUtf8, KeepsValidTextAndReplacesEachBadSequence) {
 
 TEST(Wtf8, RoundTripsEveryUtf16SequenceIncludingLoneSurrogates) {
   const std::u16string cases[] = {
-      u"plain", u"中文", u"\U0001F600", std::u16string(1, char16_t(0xD800)),
-      std::u16string{u'a', char16_t(0xDC00), u'b'}, std::u16string{char16_t(0xDBFF), char16_t(0xD800)},
+      u"plain",
+      u"中文",
+      u"\U0001F600",
+      std::u16string(1, char16_t(0xD800)),
+      std::u16string{u'a', char16_t(0xDC00), u'b'},
+      std::u16string{char16_t(0xDBFF), char16_t(0xD800)},
   };
   for (const auto& units : cases) EXPECT_EQ(platform::wtf8_to_utf16(platform::utf16_to_wtf8(units)), units);
   EXPECT_EQ(platform::utf16_to_wtf8(u"\U0001F600"), "😀");

@@ -27,9 +27,11 @@ std::wstring lower(std::wstring text) {
 // it starts from then on.
 class StartedProcesses {
  public:
-  StartedProcesses() : job_(CreateJobObjectW(nullptr, nullptr)), port_(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
+  StartedProcesses()
+      : job_(CreateJobObjectW(nullptr, nullptr)), port_(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
     JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{job_, port_};
-    EXPECT_TRUE(SetInformationJobObject(job_, JobObjectAssociateCompletionPortInformation, &association, sizeof association));
+    EXPECT_TRUE(
+        SetInformationJobObject(job_, JobObjectAssociateCompletionPortInformation, &association, sizeof association));
     EXPECT_TRUE(AssignProcessToJobObject(job_, GetCurrentProcess()));
   }
   ~StartedProcesses() {
@@ -42,11 +44,13 @@ class StartedProcesses {
   std::wstring next_started_file() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       DWORD message = 0;
       ULONG_PTR key = 0;
       LPOVERLAPPED data = nullptr;
-      if (left.count() <= 0 || !GetQueuedCompletionStatus(port_, &message, &key, &data, static_cast<DWORD>(left.count()))) {
+      if (left.count() <= 0 ||
+          !GetQueuedCompletionStatus(port_, &message, &key, &data, static_cast<DWORD>(left.count()))) {
         return {};
       }
       const auto id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(data));

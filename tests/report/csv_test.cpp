@@ -86,13 +86,14 @@ TEST(WriteCsv, PreOrderLinesWithEveryFieldAndLineFeedsOnly) {
   const auto b1 = add_dir(tree, b, "b \"1\"", {.timed_out = true});
   const auto a2 = add_dir(tree, a, "a2", {.denied = true, .timed_out = true});
   const auto p = [&](std::uint32_t id) { return report::csv_field(tree.path_of(id)); };
-  const std::string expected = "path,size_bytes,files,dirs,done,denied,timed_out\n"
-                               "R,100,10,6,true,false,false\n" +
-                               p(a) + ",60,6,2,true,false,false\n" +  //
-                               p(a1) + ",1,2,3,false,false,false\n" +  //
-                               p(a2) + ",0,0,0,true,true,true\n" +     //
-                               p(b) + ",40,4,1,true,true,false\n" +    //
-                               p(b1) + ",0,0,0,true,false,true\n";
+  const std::string expected =
+      "path,size_bytes,files,dirs,done,denied,timed_out\n"
+      "R,100,10,6,true,false,false\n" +
+      p(a) + ",60,6,2,true,false,false\n" +   //
+      p(a1) + ",1,2,3,false,false,false\n" +  //
+      p(a2) + ",0,0,0,true,true,true\n" +     //
+      p(b) + ",40,4,1,true,true,false\n" +    //
+      p(b1) + ",0,0,0,true,false,true\n";
   const std::string csv = csv_of(tree);
   EXPECT_EQ(csv, expected);
   EXPECT_EQ(csv.find('\r'), std::string::npos);
@@ -134,8 +135,8 @@ TEST(WriteCsv, TenThousandLevelsDeepAreWrittenWithoutRecursion) {
   std::size_t expected_size = report::kCsvHeader.size() + 1 + std::string_view("R,0,0,0,false,false,false\n").size();
   for (std::uint32_t level = 1; level <= kDepth; ++level) {
     // "R" and "/d" (or "\\d") per level
-    expected_size += 1 + 2 * level + std::to_string(kDepth + 1 - level).size() +
-                     std::string_view(",,0,0,true,false,false\n").size();
+    expected_size +=
+        1 + 2 * level + std::to_string(kDepth + 1 - level).size() + std::string_view(",,0,0,true,false,false\n").size();
   }
   EXPECT_EQ(tail.total, expected_size);
   EXPECT_TRUE(tail.tail.ends_with("\n" + tree.path_of(deepest) + ",1,0,0,true,false,false\n"));
@@ -160,9 +161,7 @@ TEST(WriteCsv, TheFirstFailedWriteEndsItAndIsReported) {
     const char* what;
     int failing_write;
   } cases[] = {
-      {"first block", 1},
-      {"a later block", 3},
-      {"the final flush", 0},  // filled in below: the last write
+      {"first block", 1}, {"a later block", 3}, {"the final flush", 0},  // filled in below: the last write
   };
   MemoryWriter memory;
   BufferedWriter counting(memory);

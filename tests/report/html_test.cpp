@@ -82,12 +82,13 @@ TEST(BuildHtml, EnglishDocumentExactly) {
 TEST(BuildHtml, ChineseLabelsForEveryLanguageButExactlyEn) {
   for (const char* lang : {"zh", "EN", "en-US", "de", "", " en"}) {
     const std::string html = report::build_html(sample_summary(), {}, lang);
-    for (const char* text : {"<title>Vorntide 扫描报告</title>", "<h1>Vorntide 扫描报告</h1><p>生成时间: ",
-                             "<h2>概要</h2>", "<td>扫描根</td>", "<td>总占用</td>", "<td>文件数</td>", "<td>目录数</td>",
-                             "<td>遍历目录</td>", "<td>无权限目录</td>", "<td>超时目录</td>", "<h2>顶层占用</h2>",
-                             "<th>路径</th><th class=\"num\">大小</th><th class=\"num\">文件数</th>"
-                             "<th class=\"num\">目录数</th><th>状态</th>",
-                             "<td class=\"warn\">\u26a0 无权限</td>", "<h2>Top 0 目录</h2>"}) {
+    for (const char* text :
+         {"<title>Vorntide 扫描报告</title>", "<h1>Vorntide 扫描报告</h1><p>生成时间: ", "<h2>概要</h2>",
+          "<td>扫描根</td>", "<td>总占用</td>", "<td>文件数</td>", "<td>目录数</td>", "<td>遍历目录</td>",
+          "<td>无权限目录</td>", "<td>超时目录</td>", "<h2>顶层占用</h2>",
+          "<th>路径</th><th class=\"num\">大小</th><th class=\"num\">文件数</th>"
+          "<th class=\"num\">目录数</th><th>状态</th>",
+          "<td class=\"warn\">\u26a0 无权限</td>", "<h2>Top 0 目录</h2>"}) {
       EXPECT_NE(html.find(text), std::string::npos) << "lang \"" << lang << "\" lacks " << text;
     }
     EXPECT_EQ(html.find("Summary"), std::string::npos) << lang;
@@ -96,9 +97,10 @@ TEST(BuildHtml, ChineseLabelsForEveryLanguageButExactlyEn) {
 
 TEST(BuildHtml, NoRowsLeaveOnlyTheHeaderOfTheLargestTable) {
   const std::string html = report::build_html(sample_summary(), {}, "en");
-  EXPECT_TRUE(html.ends_with("<h2>Top 0 directories</h2><table><tr><th>#</th><th>Path</th><th class=\"num\">Size</th>"
-                             "<th class=\"num\">Files</th><th class=\"num\">Dirs</th><th>Status</th></tr>"
-                             "</table></body></html>"));
+  EXPECT_TRUE(
+      html.ends_with("<h2>Top 0 directories</h2><table><tr><th>#</th><th>Path</th><th class=\"num\">Size</th>"
+                     "<th class=\"num\">Files</th><th class=\"num\">Dirs</th><th>Status</th></tr>"
+                     "</table></body></html>"));
 }
 
 TEST(BuildHtml, DeniedAndTimedOutRowsOnlyWhenTheirCountsAreSet) {

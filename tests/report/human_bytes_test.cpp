@@ -13,8 +13,8 @@ TEST(HumanBytes, FormatsEachUnitRange) {
       {1023, "1023 B"},
       {1024, "1.0 KB"},
       {1536, "1.5 KB"},
-      {1280, "1.2 KB"},     // exactly 1.25: the half goes to the even digit
-      {1792, "1.8 KB"},     // exactly 1.75
+      {1280, "1.2 KB"},        // exactly 1.25: the half goes to the even digit
+      {1792, "1.8 KB"},        // exactly 1.75
       {1048575, "1024.0 KB"},  // the unit steps before rounding
       {1048576, "1.0 MB"},
       {1073741824, "1.0 GB"},

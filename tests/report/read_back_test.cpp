@@ -37,13 +37,21 @@ constexpr const char* kHardRoot = "/scan root";
 
 void add_hard_cases(ScanTree& tree) {
   report_test::set_totals(tree.node(0), {.bytes = 5000000000, .files = 77, .dirs = 13});
-  const char* names[] = {"comma,in,name", "quote\"inside", "\"quoted\"", "line\nfeed", "carriage\rreturn",
-                         "crlf\r\n", "\xe6\x96\x87\xe6\xa1\xa3 \xf0\x9f\x93\x81", " blanks ; semi\ttab ",
-                         "<b>&amp;'apos'", "plain"};
+  const char* names[] = {"comma,in,name",
+                         "quote\"inside",
+                         "\"quoted\"",
+                         "line\nfeed",
+                         "carriage\rreturn",
+                         "crlf\r\n",
+                         "\xe6\x96\x87\xe6\xa1\xa3 \xf0\x9f\x93\x81",
+                         " blanks ; semi\ttab ",
+                         "<b>&amp;'apos'",
+                         "plain"};
   std::uint32_t parent = 0;
   std::uint64_t bytes = 1000;
   for (const char* name : names) {
-    const auto id = add_dir(tree, parent, name, {.bytes = bytes, .files = bytes / 10, .dirs = 1, .denied = bytes % 3 == 0});
+    const auto id =
+        add_dir(tree, parent, name, {.bytes = bytes, .files = bytes / 10, .dirs = 1, .denied = bytes % 3 == 0});
     bytes += 7;
     parent = parent == 0 ? id : 0;  // alternately below the root and below the folder before
   }

@@ -26,7 +26,8 @@ inline void set_totals(scanner::TreeNode& node, const Dir& dir) {
   node.timed_out = dir.timed_out;
 }
 
-inline std::uint32_t add_dir(scanner::ScanTree& tree, std::uint32_t parent, std::string_view name, const Dir& dir = {}) {
+inline std::uint32_t add_dir(scanner::ScanTree& tree, std::uint32_t parent, std::string_view name,
+                             const Dir& dir = {}) {
   const std::uint32_t id = tree.create(name, parent);
   set_totals(tree.node(id), dir);
   return id;

@@ -14,10 +14,16 @@ TEST(Normalize, TrimsTurnsSlashesAndDropsTrailingSeparators) {
       {R"(//\\)", ""},
       {"   ", ""},
       {"", ""},
-      {"\t\r\n x \xE3\x80\x80", "x"},          // ideographic space U+3000 at the end
-      {"\xC2\xA0" "a b" "\xE2\x80\xA8", "a b"},  // no-break space, line separator
+      {"\t\r\n x \xE3\x80\x80", "x"},  // ideographic space U+3000 at the end
+      {"\xC2\xA0"
+       "a b"
+       "\xE2\x80\xA8",
+       "a b"},  // no-break space, line separator
       {R"(D:\Data\)", R"(D:\Data)"},
-      {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},  // zero-width space is not white space
+      {"\xE2\x80\x8B"
+       "x",
+       "\xE2\x80\x8B"
+       "x"},  // zero-width space is not white space
       {"Mixed/Case\\", R"(Mixed\Case)"},
       {"a/ ", "a"},  // trailing blank first, then the separator
       {" /a", R"(\a)"},

@@ -62,42 +62,68 @@ TEST(BuiltinRules, EachRowWinsItsOwnPathWithItsTexts) {
     Rule row;
   } cases[] = {
       {R"(C:\Windows\System32)", {R"(?:\Windows)", State::red, "rule.reason.systemDir", "rule.action.dontDelete"}},
-      {R"(C:\Program Files\Tool)", {R"(?:\Program Files)", State::red, "rule.reason.installedApps", "rule.action.uninstall"}},
-      {R"(C:\Program Files (x86)\Tool)", {R"(?:\Program Files (x86))", State::red, "rule.reason.installedApps32", "rule.action.uninstall"}},
+      {R"(C:\Program Files\Tool)",
+       {R"(?:\Program Files)", State::red, "rule.reason.installedApps", "rule.action.uninstall"}},
+      {R"(C:\Program Files (x86)\Tool)",
+       {R"(?:\Program Files (x86))", State::red, "rule.reason.installedApps32", "rule.action.uninstall"}},
       {R"(C:\ProgramData\Vendor)", {R"(?:\ProgramData)", State::red, "rule.reason.programData", "rule.action.caution"}},
-      {R"(D:\$Recycle.Bin\S-1-5)", {R"(?:\$Recycle.Bin)", State::red, "rule.reason.recycleBin", "rule.action.emptyRecycleBin"}},
-      {R"(C:\System Volume Information)", {R"(?:\System Volume Information)", State::red, "rule.reason.systemRestore", "rule.action.dontDelete"}},
+      {R"(D:\$Recycle.Bin\S-1-5)",
+       {R"(?:\$Recycle.Bin)", State::red, "rule.reason.recycleBin", "rule.action.emptyRecycleBin"}},
+      {R"(C:\System Volume Information)",
+       {R"(?:\System Volume Information)", State::red, "rule.reason.systemRestore", "rule.action.dontDelete"}},
       {R"(C:\Boot\BCD)", {R"(?:\Boot)", State::red, "rule.reason.bootFiles", "rule.action.dontDelete"}},
       {R"(C:\Recovery)", {R"(?:\Recovery)", State::red, "rule.reason.recoveryPartition", "rule.action.dontDelete"}},
       {R"(C:\EFI\Boot)", {R"(?:\EFI)", State::red, "rule.reason.efiBoot", "rule.action.dontDelete"}},
       {R"(C:\PerfLogs\Admin)", {R"(?:\PerfLogs)", State::red, "rule.reason.perfLogs", "rule.action.dontDelete"}},
-      {R"(C:\Users\Default\Desktop)", {R"(?:\Users\Default)", State::red, "rule.reason.userTemplates", "rule.action.dontDelete"}},
-      {R"(C:\Users\Public\Documents)", {R"(?:\Users\Public)", State::red, "rule.reason.publicUsers", "rule.action.caution"}},
-      {R"(C:\Windows.old\Users)", {R"(?:\Windows.old)", State::red, "rule.reason.oldWindows", "rule.action.useDiskCleanup"}},
+      {R"(C:\Users\Default\Desktop)",
+       {R"(?:\Users\Default)", State::red, "rule.reason.userTemplates", "rule.action.dontDelete"}},
+      {R"(C:\Users\Public\Documents)",
+       {R"(?:\Users\Public)", State::red, "rule.reason.publicUsers", "rule.action.caution"}},
+      {R"(C:\Windows.old\Users)",
+       {R"(?:\Windows.old)", State::red, "rule.reason.oldWindows", "rule.action.useDiskCleanup"}},
       {R"(D:\pagefile.sys)", {"pagefile.sys", State::red, "rule.reason.pageFile", "rule.action.dontDelete"}},
       {R"(D:\hiberfil.sys)", {"hiberfil.sys", State::red, "rule.reason.hiberFile", "rule.action.dontDelete"}},
       {R"(D:\swapfile.sys)", {"swapfile.sys", State::red, "rule.reason.swapFile", "rule.action.dontDelete"}},
-      {R"(D:\DumpStack.log.tmp)", {"DumpStack.log.tmp", State::red, "rule.reason.dumpStackLog", "rule.action.dontDelete"}},
+      {R"(D:\DumpStack.log.tmp)",
+       {"DumpStack.log.tmp", State::red, "rule.reason.dumpStackLog", "rule.action.dontDelete"}},
       {R"(C:\Users\ann\NTUSER.DAT)", {"ntuser.dat", State::red, "rule.reason.ntUserHive", "rule.action.dontDelete"}},
-      {R"(C:\Users\ann\AppData\Local\Microsoft)", {R"(?:\Users\*\AppData\Local\Microsoft)", State::red, "rule.reason.msAppData", "rule.action.caution"}},
-      {R"(C:\Users\ann\AppData\Roaming\Microsoft)", {R"(?:\Users\*\AppData\Roaming\Microsoft)", State::red, "rule.reason.msAppData", "rule.action.caution"}},
+      {R"(C:\Users\ann\AppData\Local\Microsoft)",
+       {R"(?:\Users\*\AppData\Local\Microsoft)", State::red, "rule.reason.msAppData", "rule.action.caution"}},
+      {R"(C:\Users\ann\AppData\Roaming\Microsoft)",
+       {R"(?:\Users\*\AppData\Roaming\Microsoft)", State::red, "rule.reason.msAppData", "rule.action.caution"}},
       {R"(D:\Data\TEMP)", {"Temp", State::green, "rule.reason.tempFiles", "rule.action.safeToEmpty"}},
-      {R"(C:\Windows\Temp\a.log)", {R"(?:\Windows\Temp)", State::green, "rule.reason.sysTemp", "rule.action.safeToEmpty"}},
-      {R"(C:\Windows\SoftwareDistribution\Download\x)", {R"(?:\Windows\SoftwareDistribution\Download)", State::green, "rule.reason.winUpdateCache", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\AppData\Roaming\npm-cache)", {"npm-cache", State::green, "rule.reason.npmCache", "rule.action.cleanNpm"}},
+      {R"(C:\Windows\Temp\a.log)",
+       {R"(?:\Windows\Temp)", State::green, "rule.reason.sysTemp", "rule.action.safeToEmpty"}},
+      {R"(C:\Windows\SoftwareDistribution\Download\x)",
+       {R"(?:\Windows\SoftwareDistribution\Download)", State::green, "rule.reason.winUpdateCache",
+        "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\AppData\Roaming\npm-cache)",
+       {"npm-cache", State::green, "rule.reason.npmCache", "rule.action.cleanNpm"}},
       {R"(D:\.pnpm-store)", {".pnpm-store", State::green, "rule.reason.pnpmStore", "rule.action.safeToClean"}},
       {R"(D:\pnpm-cache)", {"pnpm-cache", State::green, "rule.reason.pnpmCache", "rule.action.safeToClean"}},
       {R"(D:\proj\Cache)", {"cache", State::green, "rule.reason.cacheDir", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\AppData\Local\CrashDumps)", {"CrashDumps", State::green, "rule.reason.crashDumps", "rule.action.safeToClean"}},
-      {R"(D:\x\ReportArchive)", {"ReportArchive", State::green, "rule.reason.reportArchive", "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\AppData\Local\CrashDumps)",
+       {"CrashDumps", State::green, "rule.reason.crashDumps", "rule.action.safeToClean"}},
+      {R"(D:\x\ReportArchive)",
+       {"ReportArchive", State::green, "rule.reason.reportArchive", "rule.action.safeToClean"}},
       {R"(E:\x\thumbcache_32.db)", {"thumbcache_*", State::green, "rule.reason.thumbCache", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\AppData\Local\pip\cache)", {R"(?:\Users\*\AppData\Local\pip\cache)", State::green, "rule.reason.pipCache", "rule.action.cleanPip"}},
-      {R"(C:\Users\ann\AppData\Local\Yarn\Cache)", {R"(?:\Users\*\AppData\Local\Yarn\Cache)", State::green, "rule.reason.yarnCache", "rule.action.cleanYarn"}},
-      {R"(C:\Users\ann\.gradle\caches)", {R"(?:\Users\*\.gradle\caches)", State::green, "rule.reason.gradleCache", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\.m2\repository)", {R"(?:\Users\*\.m2\repository)", State::green, "rule.reason.mavenRepo", "rule.action.cleanWithCare"}},
-      {R"(C:\Users\ann\AppData\Local\Google\Chrome\User Data\Default\Cache)", {R"(?:\Users\*\AppData\Local\Google\Chrome\User Data\Default\Cache)", State::green, "rule.reason.chromeCache", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", {R"(?:\Users\*\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", State::green, "rule.reason.edgeCache", "rule.action.safeToClean"}},
-      {R"(C:\Users\ann\AppData\Local\Mozilla\Firefox\Profiles\x.default\cache2)", {R"(?:\Users\*\AppData\Local\Mozilla\Firefox\Profiles\*\cache2)", State::green, "rule.reason.firefoxCache", "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\AppData\Local\pip\cache)",
+       {R"(?:\Users\*\AppData\Local\pip\cache)", State::green, "rule.reason.pipCache", "rule.action.cleanPip"}},
+      {R"(C:\Users\ann\AppData\Local\Yarn\Cache)",
+       {R"(?:\Users\*\AppData\Local\Yarn\Cache)", State::green, "rule.reason.yarnCache", "rule.action.cleanYarn"}},
+      {R"(C:\Users\ann\.gradle\caches)",
+       {R"(?:\Users\*\.gradle\caches)", State::green, "rule.reason.gradleCache", "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\.m2\repository)",
+       {R"(?:\Users\*\.m2\repository)", State::green, "rule.reason.mavenRepo", "rule.action.cleanWithCare"}},
+      {R"(C:\Users\ann\AppData\Local\Google\Chrome\User Data\Default\Cache)",
+       {R"(?:\Users\*\AppData\Local\Google\Chrome\User Data\Default\Cache)", State::green, "rule.reason.chromeCache",
+        "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\AppData\Local\Microsoft\Edge\User Data\Default\Cache)",
+       {R"(?:\Users\*\AppData\Local\Microsoft\Edge\User Data\Default\Cache)", State::green, "rule.reason.edgeCache",
+        "rule.action.safeToClean"}},
+      {R"(C:\Users\ann\AppData\Local\Mozilla\Firefox\Profiles\x.default\cache2)",
+       {R"(?:\Users\*\AppData\Local\Mozilla\Firefox\Profiles\*\cache2)", State::green, "rule.reason.firefoxCache",
+        "rule.action.safeToClean"}},
   };
   const auto& table = BUILTIN_RULES();
   ASSERT_EQ(table.size(), std::size(cases));
@@ -107,8 +133,7 @@ TEST(BuiltinRules, EachRowWinsItsOwnPathWithItsTexts) {
     EXPECT_EQ(table[row], c.row) << "row " << row;
     const auto match = engine.evaluate(c.path);
     ASSERT_TRUE(match) << c.path;
-    EXPECT_EQ(*match, (rules::RuleMatch{c.row.reason, c.row.action, c.row.pattern, "builtin", c.row.state}))
-        << c.path;
+    EXPECT_EQ(*match, (rules::RuleMatch{c.row.reason, c.row.action, c.row.pattern, "builtin", c.row.state})) << c.path;
   }
 }
 
@@ -156,8 +181,8 @@ TEST(RuleEngine, PicksTheLongestMatchingBuiltinRow) {
 TEST(RuleEngine, ReportsTheWinnersTextsAndSource) {
   const auto match = RuleEngine().evaluate(R"(C:\Windows\Temp)");
   ASSERT_TRUE(match);
-  EXPECT_EQ(*match, (rules::RuleMatch{"rule.reason.sysTemp", "rule.action.safeToEmpty", R"(?:\Windows\Temp)",
-                                      "builtin", State::green}));
+  EXPECT_EQ(*match, (rules::RuleMatch{"rule.reason.sysTemp", "rule.action.safeToEmpty", R"(?:\Windows\Temp)", "builtin",
+                                      State::green}));
 }
 
 TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
@@ -178,14 +203,10 @@ TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
     std::string path;
     std::optional<std::string> reason;  // the winning rule's reason, "row N" for a built-in row
   } cases[] = {
-      {R"(C:\Windows\x)", "mine"},
-      {R"(D:\)", "drive root"},
-      {R"(D:\x)", std::nullopt},
-      {R"(d:\ärger)", std::nullopt},  // only A to Z fold in plain comparisons
-      {R"(D:\Ärger)", "plain"},
-      {R"(d:\ärger\x)", "wild"},      // wildcard comparisons lower-case every letter
-      {R"(E:\Tools)", "written loosely"},
-      {"E:\\x.BA\xE2\x84\xAA", "backup"},  // the Kelvin sign lower-cases to "k"
+      {R"(C:\Windows\x)", "mine"},        {R"(D:\)", "drive root"},
+      {R"(D:\x)", std::nullopt},          {R"(d:\ärger)", std::nullopt},  // only A to Z fold in plain comparisons
+      {R"(D:\Ärger)", "plain"},           {R"(d:\ärger\x)", "wild"},  // wildcard comparisons lower-case every letter
+      {R"(E:\Tools)", "written loosely"}, {"E:\\x.BA\xE2\x84\xAA", "backup"},  // the Kelvin sign lower-cases to "k"
       {"E:\\x.bax", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -223,10 +244,24 @@ TEST(RuleEngine, PicksWhatTryingEveryRuleInTurnPicks) {
       {"", State::red, "empty", "x"},
   });
   const std::vector<std::string> heads = {"C:", "c:", "D:", "\\:", "\xC3\x84:", "?:", "", "/", "\\", " C:"};
-  const std::vector<std::string> tails = {
-      "", "Temp", "TEMP ", "cache", "x/cache", "npm-cache", "npm-cachE", "Data", "Data/x", "Windows", "Windows/Temp",
-      "Windows.old", "Users/ann/AppData/Local/Microsoft", "Users/\xC3\x84/AppData/Local/Microsoft/", "x/y",
-      "thumbcache_\xE2\x84\xAA", "pagefile.sys", "a/b/c/d/e/f/g"};
+  const std::vector<std::string> tails = {"",
+                                          "Temp",
+                                          "TEMP ",
+                                          "cache",
+                                          "x/cache",
+                                          "npm-cache",
+                                          "npm-cachE",
+                                          "Data",
+                                          "Data/x",
+                                          "Windows",
+                                          "Windows/Temp",
+                                          "Windows.old",
+                                          "Users/ann/AppData/Local/Microsoft",
+                                          "Users/\xC3\x84/AppData/Local/Microsoft/",
+                                          "x/y",
+                                          "thumbcache_\xE2\x84\xAA",
+                                          "pagefile.sys",
+                                          "a/b/c/d/e/f/g"};
   const RuleEngine copy = engine;  // the copy must not lean on the original's storage
   for (const std::string& head : heads) {
     for (const std::string& tail : tails) {

@@ -27,8 +27,9 @@ TEST(UserRulesReader, AcceptsEachSpellingInFileOrder) {
   };
   EXPECT_EQ(*parsed, expected);
   EXPECT_EQ(parse_user_rules("[]"), std::vector<Rule>{});
-  EXPECT_EQ(parse_user_rules(R"([{"pattern": "a\\b\u00e9", "state": "red", "reason": "r", "action": "a"}])")->at(0).pattern,
-            "a\\b\xC3\xA9");
+  EXPECT_EQ(
+      parse_user_rules(R"([{"pattern": "a\\b\u00e9", "state": "red", "reason": "r", "action": "a"}])")->at(0).pattern,
+      "a\\b\xC3\xA9");
 }
 
 TEST(UserRulesReader, RejectsTheWholeFileForAnyBadPart) {

@@ -53,17 +53,21 @@ TEST(Wildcard, MatchesWholeTextWithinSeparators) {
       {R"(?:\Users\*\AppData)", R"(?:\Users\ann\AppData)", true},
       {R"(?:\Users\*\AppData)", R"(?:\Users\ann\x\AppData)", false},  // "*" does not cross "\"
       {R"(?:\Users\*\AppData)", R"(?:\Users\\AppData)", true},        // empty run
-      {"a?c", R"(a\c)", false},                                      // "?" is not "\"
+      {"a?c", R"(a\c)", false},                                       // "?" is not "\"
       {"*", "", true},
       {"?", "", false},
       {"*.log", "x.log.1", false},
-      {"Ä*", "äx", true},                                   // Unicode lower-casing
-      {"\xC4\xB0*", "i\xCC\x87" "x", true},                 // U+0130 lower-cases to two code points
-      {"??", "\xC4\xB0", true},                             // ... which "??" then matches
-      {"ΣΑΣ", "σας", false},                                // no final-sigma rule per character
-      {"straße", "STRASSE", false},                         // lower-casing, not case folding
+      {"Ä*", "äx", true},  // Unicode lower-casing
+      {"\xC4\xB0*",
+       "i\xCC\x87"
+       "x",
+       true},                        // U+0130 lower-cases to two code points
+      {"??", "\xC4\xB0", true},      // ... which "??" then matches
+      {"ΣΑΣ", "σας", false},         // no final-sigma rule per character
+      {"straße", "STRASSE", false},  // lower-casing, not case folding
   };
-  for (const auto& c : cases) EXPECT_EQ(rules::wildcard_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(rules::wildcard_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
 }
 
 TEST(Wildcard, HostileStarPatternsStayFast) {
@@ -102,15 +106,15 @@ TEST(Wildcard, QuickTestRejectsByTheAsciiEnds) {
   } cases[] = {
       {"thumbcache_*", "f12.bin", false},
       {"thumbcache_*", "THUMBCACHE_", true},
-      {"thumbcache_*", "thumb", false},                  // shorter than the part before "*"
+      {"thumbcache_*", "thumb", false},                       // shorter than the part before "*"
       {R"(?:\users\*\appdata)", R"(\tmp\a\appdata)", false},  // "?" is not "\"
       {R"(?:\users\*\appdata)", R"(c:\users\a\appdata)", true},
       {"*.log", "x.LOG", true},
       {"*.log", "x.bin", false},
-      {"*.bak", "x.ba\xE2\x84\xAA", true},             // undecided at a byte beyond ASCII
+      {"*.bak", "x.ba\xE2\x84\xAA", true},  // undecided at a byte beyond ASCII
       {"\xC3\xA4*", "a", false},
       {"\xC3\xA4*", "\xC3\x84x", true},
-      {"a*b*c", "ac", true},                              // the ends alone, never the middle
+      {"a*b*c", "ac", true},  // the ends alone, never the middle
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rules::wildcard_may_match(rules::lower_case_code_points(c.pattern), c.text), c.may_match)
@@ -121,7 +125,9 @@ TEST(Wildcard, QuickTestRejectsByTheAsciiEnds) {
 TEST(UnicodeLower, MapsFullLowerCaseAndReplacesInvalidBytes) {
   EXPECT_EQ(rules::lower_case_code_points("AbÄΩ\xF0\x90\x90\x80"), U"abäω\U00010428");
   EXPECT_EQ(rules::lower_case_code_points("\xC4\xB0"), U"i\u0307");
-  EXPECT_EQ(rules::lower_case_code_points("a\xFF" "b\xE2\x82"), U"a\uFFFDb\uFFFD\uFFFD");
+  EXPECT_EQ(rules::lower_case_code_points("a\xFF"
+                                          "b\xE2\x82"),
+            U"a\uFFFDb\uFFFD\uFFFD");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ using test_support::dir_entry;
 using test_support::FakeClock;
 using test_support::FakeDirSearch;
 using test_support::file_entry;
-using test_support::reparse_entry;
 using test_support::listed;
 using test_support::refused;
+using test_support::reparse_entry;
 using test_support::ScriptedListing;
 using test_support::with_dots;
 
@@ -43,8 +43,8 @@ class ListerTest : public ::testing::Test {
 
 TEST_F(ListerTest, ListsEntriesInOrderWithoutDotsAndClosesTheSearch) {
   const DirListing listing = list(listed(with_dots({file_entry("a", 5), dir_entry("sub"), reparse_entry("j"),
-                                                 platform::FoundEntry{"weird", platform::kAttrReparsePoint, 9},
-                                                 platform::FoundEntry{"big", 0, (3ULL << 32) | 7}})));
+                                                    platform::FoundEntry{"weird", platform::kAttrReparsePoint, 9},
+                                                    platform::FoundEntry{"big", 0, (3ULL << 32) | 7}})));
   ASSERT_EQ(listing.entries.size(), 5u);
   EXPECT_EQ(listing.entries[0].name, "a");
   EXPECT_EQ(listing.entries[0].size, 5u);
@@ -59,7 +59,7 @@ TEST_F(ListerTest, ListsEntriesInOrderWithoutDotsAndClosesTheSearch) {
 }
 
 TEST_F(ListerTest, ClassifiesStartFailures) {
-  const std::pair<std::uint32_t, bool> cases[] = {{2, false}, {3, true},  {5, true},   {21, true},
+  const std::pair<std::uint32_t, bool> cases[] = {{2, false}, {3, true},  {5, true},    {21, true},
                                                   {32, true}, {33, true}, {267, false}, {1117, false}};
   for (const auto& [code, denied] : cases) {
     const DirListing listing = list(refused(code));

@@ -102,7 +102,8 @@ TEST(HostileTrees, SystemFoldersWithHardLinksMatchAnIndependentCount) {
 
 TEST(HostileTrees, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
   TempTree tree;
-  const std::string output = test_support::output_as_nobody_with_half_open_folder(tree, SCAN_TOTALS_PATH " '" + tree.path() + "'");
+  const std::string output =
+      test_support::output_as_nobody_with_half_open_folder(tree, SCAN_TOTALS_PATH " '" + tree.path() + "'");
   ASSERT_FALSE(output.empty()) << "setpriv could not run the scan as nobody";
   const auto totals = nlohmann::json::parse(output);
   EXPECT_EQ(totals["t"], "done");

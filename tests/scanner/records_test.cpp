@@ -53,8 +53,9 @@ TEST(ChildrenPageJson, KeepsTheFieldOrder) {
   page.files = 2;
   page.dirs = 0;
   page.done = true;
-  EXPECT_EQ(to_json_text(page),
-            R"({"epoch":3,"idx":0,"path":"C:","s":1,"files":2,"dirs":0,"done":true,"denied":false,"timed_out":false,"items":[],"files_total":0})");
+  EXPECT_EQ(
+      to_json_text(page),
+      R"({"epoch":3,"idx":0,"path":"C:","s":1,"files":2,"dirs":0,"done":true,"denied":false,"timed_out":false,"items":[],"files_total":0})");
 }
 
 TEST(DriveInfoJson, WritesTheKindTextAsItIs) {

@@ -24,9 +24,9 @@ using test_support::done_of;
 using test_support::eventually;
 using test_support::FakeDirSearch;
 using test_support::file_entry;
-using test_support::reparse_entry;
 using test_support::listed;
 using test_support::refused;
+using test_support::reparse_entry;
 using test_support::ScriptedListing;
 using test_support::with_dots;
 

@@ -85,8 +85,8 @@ class PageServerTest : public testing::Test {
 
 TEST_F(PageServerTest, ServesTheDecompressedFileByExactPathIgnoringQueryAndFragment) {
   const PageServer server(config_);
-  for (const std::string_view request : {"/index.html", "index.html", "/index.html?v=2", "/index.html#top",
-                                         "index.html?v=2#top"}) {
+  for (const std::string_view request :
+       {"/index.html", "index.html", "/index.html?v=2", "/index.html#top", "index.html?v=2#top"}) {
     const PageResponse response = server.serve(request);
     EXPECT_EQ(response.status, 200) << request;
     EXPECT_EQ(response.body, kIndexPage) << request;
@@ -115,9 +115,8 @@ TEST_F(PageServerTest, MimeTypeByExtension) {
 
 TEST_F(PageServerTest, UnknownPathsAndUndecodableDataAreNotFound) {
   const PageServer server(config_);
-  for (const std::string_view request :
-       {"/missing.html", "/", "", "/INDEX.HTML", "/index.html/", "//index.html", "/./index.html", "/%69ndex.html",
-        "/corrupt.html", "/garbage.js"}) {
+  for (const std::string_view request : {"/missing.html", "/", "", "/INDEX.HTML", "/index.html/", "//index.html",
+                                         "/./index.html", "/%69ndex.html", "/corrupt.html", "/garbage.js"}) {
     const PageResponse response = server.serve(request);
     EXPECT_EQ(response.status, 404) << request;
     EXPECT_EQ(response.content_type(), "text/plain; charset=utf-8") << request;
@@ -134,10 +133,10 @@ TEST_F(PageServerTest, HtmlPolicyCarriesTheDigestsInScriptSrc) {
   const PageResponse tray = server.serve("/tray_menu.html?v=2");
   const std::string nonce = nonce_in_policy(tray);
   ASSERT_EQ(nonce.size(), 24u);
-  EXPECT_EQ(header(tray, "Content-Security-Policy"),
-            "default-src 'self'; script-src 'self' " + std::string(kCommonA) + " " + std::string(kCommonB) + " " +
-                std::string(kOwn) + "; style-src 'self' 'unsafe-inline' 'nonce-" + nonce +
-                "'; img-src 'self' data: blob:");
+  EXPECT_EQ(header(tray, "Content-Security-Policy"), "default-src 'self'; script-src 'self' " + std::string(kCommonA) +
+                                                         " " + std::string(kCommonB) + " " + std::string(kOwn) +
+                                                         "; style-src 'self' 'unsafe-inline' 'nonce-" + nonce +
+                                                         "'; img-src 'self' data: blob:");
 }
 
 TEST_F(PageServerTest, NonHtmlFilesCarryNoPolicy) {

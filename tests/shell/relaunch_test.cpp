@@ -34,9 +34,9 @@ std::vector<std::string> lines_when_written(const fs::path& path) {
 TEST(Relaunch, StartsTheProgramWithTheArgumentsAsTheyAre) {
   const test_support::TempTree folder;
   const fs::path record = folder.root() / "args";
-  const auto error = platform::relaunch_program(
-      "/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0.partial\" && mv \"$0.partial\" \"$0\"", record.string(),
-                  "a b", "$(touch injected)", ""});
+  const auto error =
+      platform::relaunch_program("/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0.partial\" && mv \"$0.partial\" \"$0\"",
+                                             record.string(), "a b", "$(touch injected)", ""});
   ASSERT_FALSE(error) << *error;
   EXPECT_THAT(lines_when_written(record), ElementsAre("a b", "$(touch injected)", ""));
   EXPECT_FALSE(fs::exists(fs::current_path() / "injected"));

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "feed_server.h"
-#include "minisign_signer.h"
 #include "installed_program_test.h"
+#include "minisign_signer.h"
 #include "published_feed.h"
 
 namespace {
@@ -46,7 +46,6 @@ class UpdaterServiceTest : public updater_test::InstalledProgramTest {
     if (!result.ok()) ADD_FAILURE() << result.error();
     return result.ok() ? result.value() : UpdateCheck{};
   }
-
 };
 
 TEST_F(UpdaterServiceTest, InstallsTheCheckedUpdateWithThePageMessages) {
@@ -60,8 +59,8 @@ TEST_F(UpdaterServiceTest, InstallsTheCheckedUpdateWithThePageMessages) {
   std::vector<Json> messages;
   std::vector<std::string> installed_at_hook;
   const auto record = [&](const Json& message) { messages.push_back(message); };
-  const shell::Status status =
-      updater.download_and_install(*found.update_id, record, [&] { installed_at_hook.push_back(read_file(installed_)); });
+  const shell::Status status = updater.download_and_install(
+      *found.update_id, record, [&] { installed_at_hook.push_back(read_file(installed_)); });
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(installed_at_hook, std::vector<std::string>{kNewProgram});
 

@@ -41,7 +41,9 @@ ScriptedListing listed(std::vector<platform::FoundEntry> entries, std::uint32_t 
   return ScriptedListing{.first_error = 0, .entries = std::move(entries), .end_error = end_error};
 }
 
-ScriptedListing refused(std::uint32_t error) { return ScriptedListing{.first_error = error, .entries = {}, .end_error = 18}; }
+ScriptedListing refused(std::uint32_t error) {
+  return ScriptedListing{.first_error = error, .entries = {}, .end_error = 18};
+}
 
 platform::FoundEntry file_entry(std::string name, std::uint64_t size) { return entry_of(std::move(name), 0x20, size); }
 platform::FoundEntry dir_entry(std::string name) { return entry_of(std::move(name), platform::kAttrDirectory, 0); }

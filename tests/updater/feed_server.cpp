@@ -28,8 +28,8 @@ FeedServer::FeedServer() {
   const std::string root = folder_.path();
   folder_.dir("www");
   if (!run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
-           " -addext subjectAltName=IP:127.0.0.1 -keyout '" + root + "/key.pem' -out '" + root +
-           "/cert.pem' >'" + root + "/openssl.log' 2>&1")) {
+           " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+           root + "/key.pem' -out '" + root + "/cert.pem' >'" + root + "/openssl.log' 2>&1")) {
     ADD_FAILURE() << "openssl could not make the test certificate";
     return;
   }

@@ -9,7 +9,9 @@ namespace {
 
 using updater_test::SignOptions;
 
-const std::string kProgram = "\x7f" "ELF program bytes\n";
+const std::string kProgram =
+    "\x7f"
+    "ELF program bytes\n";
 
 TEST(Minisign, ReadsTheConfiguredKeyForm) {
   const auto key = updater_test::make_key();
@@ -50,12 +52,12 @@ TEST(Minisign, RefusesMalformedSignatures) {
 
 struct VerifyCase {
   const char* name;
-  bool impostor;      // signed by another key pair with the same key id
-  bool foreign_id;    // signed by an unrelated key
+  bool impostor;    // signed by another key pair with the same key id
+  bool foreign_id;  // signed by an unrelated key
   bool tamper_data;
   bool prehashed;
   const char* forged_comment;  // empty: the signed one
-  const char* error;  // empty: verifies
+  const char* error;           // empty: verifies
 };
 
 void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }

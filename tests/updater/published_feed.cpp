@@ -10,8 +10,9 @@ std::string feed_text(const std::string& version, const std::string& url, const 
   return nlohmann::json{{"version", version},
                         {"notes", "Faster scans"},
                         {"pub_date", "2026-12-01T10:00:00Z"},
-                        {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}},
-                                       {"windows-x86_64", {{"url", "https://127.0.0.1/x.exe"}, {"signature", "x"}}}}}}
+                        {"platforms",
+                         {{"linux-x86_64", {{"url", url}, {"signature", signature}}},
+                          {"windows-x86_64", {{"url", "https://127.0.0.1/x.exe"}, {"signature", "x"}}}}}}
       .dump();
 }
 

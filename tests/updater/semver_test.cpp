@@ -15,8 +15,8 @@ TEST(SemVer, ReadsCoreAndPreRelease) {
 }
 
 TEST(SemVer, RefusesMalformedText) {
-  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b", "1.2.3-01",
-                           "1.2.3+", "1.2.3-a_b", " 1.2.3", "1.2.-3", "99999999999999999999.0.0"}) {
+  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-a..b", "1.2.3-01", "1.2.3+",
+                           "1.2.3-a_b", " 1.2.3", "1.2.-3", "99999999999999999999.0.0"}) {
     EXPECT_FALSE(parse_semver(text)) << text;
   }
 }
@@ -24,9 +24,15 @@ TEST(SemVer, RefusesMalformedText) {
 // Each pair in ascending order.
 TEST(SemVer, OrdersByPrecedence) {
   const std::pair<const char*, const char*> ascending[] = {
-      {"0.9.11", "0.9.12"},        {"0.9.11", "0.10.0"},          {"0.9.11", "1.0.0"},
-      {"0.9.9", "0.9.10"},         {"1.0.0-alpha", "1.0.0"},      {"1.0.0-alpha", "1.0.0-alpha.1"},
-      {"1.0.0-alpha.1", "1.0.0-alpha.beta"}, {"1.0.0-beta.2", "1.0.0-beta.11"}, {"1.0.0-rc.1", "1.0.0"},
+      {"0.9.11", "0.9.12"},
+      {"0.9.11", "0.10.0"},
+      {"0.9.11", "1.0.0"},
+      {"0.9.9", "0.9.10"},
+      {"1.0.0-alpha", "1.0.0"},
+      {"1.0.0-alpha", "1.0.0-alpha.1"},
+      {"1.0.0-alpha.1", "1.0.0-alpha.beta"},
+      {"1.0.0-beta.2", "1.0.0-beta.11"},
+      {"1.0.0-rc.1", "1.0.0"},
       {"1.0.0-2", "1.0.0-10"},
   };
   for (const auto& [lower, higher] : ascending) {

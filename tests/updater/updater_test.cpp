@@ -48,7 +48,8 @@ class UpdaterTest : public testing::Test {
   void publish(const std::string& program, const updater_test::SigningKey& signer, const std::string& url_path,
                const updater_test::SignOptions& options = {}) const {
     server_->put("program", program);
-    server_->put("latest.json", feed_text("0.10.0", server_->https_url(url_path), updater_test::sign(signer, program, options)));
+    server_->put("latest.json",
+                 feed_text("0.10.0", server_->https_url(url_path), updater_test::sign(signer, program, options)));
   }
 
   Update checked_update() const {
@@ -91,13 +92,13 @@ TEST_F(UpdaterTest, InstallsAVerifiedUpdateWithProgress) {
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ(after_install_calls, 1);
   EXPECT_EQ(read_file(installed_), kNewProgram);
-  EXPECT_EQ(fs::status(installed_).permissions(), fs::perms::owner_all | fs::perms::group_read |
-                                                      fs::perms::group_exec | fs::perms::others_read |
-                                                      fs::perms::others_exec);
+  EXPECT_EQ(fs::status(installed_).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                      fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(std::distance(fs::directory_iterator(install_dir_.root()), fs::directory_iterator()), 1);
 
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages.front(), (nlohmann::json{{"event", "Started"}, {"data", {{"contentLength", kNewProgram.size()}}}}));
+  EXPECT_EQ(messages.front(),
+            (nlohmann::json{{"event", "Started"}, {"data", {{"contentLength", kNewProgram.size()}}}}));
   EXPECT_EQ(messages.back(), (nlohmann::json{{"event", "Finished"}}));
   std::uint64_t received = 0;
   for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
@@ -156,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_platforms", R"({"version":"1.0.0"})", "https", "no \"platforms\""},
         CheckCase{"no_entry_for_platform", R"({"version":"1.0.0","platforms":{"windows-x86_64":{}}})", "https",
                   "no entry for platform linux-x86_64"},
-        CheckCase{"entry_without_signature", R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"x"}}})",
-                  "https", "no \"signature\""}),
+        CheckCase{"entry_without_signature", R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"x"}}})", "https",
+                  "no \"signature\""}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdaterTest, RefusesAMissingFeed) {
@@ -189,8 +190,8 @@ TEST_P(UpdaterDownload, RefusesAndChangesNothing) {
                                                     : updater_test::impostor_of(key_);
   publish(kNewProgram, signer, c.url_path);
   if (c.sign_other_bytes) {
-    server_->put("latest.json", feed_text("0.10.0", server_->https_url(c.url_path),
-                                     updater_test::sign(signer, kNewProgram + "tail")));
+    server_->put("latest.json",
+                 feed_text("0.10.0", server_->https_url(c.url_path), updater_test::sign(signer, kNewProgram + "tail")));
   }
   if (c.max_bytes) settings_.max_download_bytes = c.max_bytes;
   const Update update = checked_update();

@@ -43,10 +43,9 @@ TEST_F(FocusTest, RaisesThroughAMomentOnTopAndGivesBackTheTaskbarEntry) {
     window->set_native(42);
     if (c.query_fails) window->fail("is_always_on_top", "unknown");
     vy_kit::focus::show_and_focus(app, "main");
-    EXPECT_THAT(window->operations(),
-                ElementsAre("is_always_on_top", "show", "unminimize", "set_focus", "native_handle",
-                            "set_always_on_top true", "set_focus", c.restored, "set_skip_taskbar true",
-                            "set_skip_taskbar false"))
+    EXPECT_THAT(window->operations(), ElementsAre("is_always_on_top", "show", "unminimize", "set_focus",
+                                                  "native_handle", "set_always_on_top true", "set_focus", c.restored,
+                                                  "set_skip_taskbar true", "set_skip_taskbar false"))
         << c.name;
     EXPECT_TRUE(window->visible()) << c.name;
     EXPECT_FALSE(window->skips_taskbar()) << c.name;
@@ -56,8 +55,8 @@ TEST_F(FocusTest, RaisesThroughAMomentOnTopAndGivesBackTheTaskbarEntry) {
 
 TEST_F(FocusTest, EveryStepIsTriedWhenStepsFail) {
   auto window = app->add_window("main");
-  for (const char* operation : {"is_always_on_top", "show", "unminimize", "set_focus", "native_handle",
-                                "set_always_on_top"}) {
+  for (const char* operation :
+       {"is_always_on_top", "show", "unminimize", "set_focus", "native_handle", "set_always_on_top"}) {
     window->fail(operation, "refused");
   }
   vy_kit::focus::show_and_focus(app, "main");

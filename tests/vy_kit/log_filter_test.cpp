@@ -15,11 +15,16 @@ struct TargetCase {
 TEST(LogFilter, ProgramDirectiveAdmitsInfoForItsTargetsByPrefixAndDropsTheRest) {
   const LogFilter filter = LogFilter::parse("zov_app=info,frontend=info,zov_app::scan=info");
   const TargetCase cases[] = {
-      {"zov_app", level_enum::info},          {"zov_app::scan", level_enum::info},
-      {"zov_app::commands", level_enum::info}, {"zov_app::logging", level_enum::info},
-      {"zov_appendix", level_enum::info},      {"frontend", level_enum::info},
-      {"GLib-GIO", level_enum::off},           {"Gtk", level_enum::off},
-      {"", level_enum::off},                   {"zov", level_enum::off},
+      {"zov_app", level_enum::info},
+      {"zov_app::scan", level_enum::info},
+      {"zov_app::commands", level_enum::info},
+      {"zov_app::logging", level_enum::info},
+      {"zov_appendix", level_enum::info},
+      {"frontend", level_enum::info},
+      {"GLib-GIO", level_enum::off},
+      {"Gtk", level_enum::off},
+      {"", level_enum::off},
+      {"zov", level_enum::off},
       {"app::zov_app", level_enum::off},
   };
   for (const TargetCase& c : cases) EXPECT_EQ(filter.level_for(c.target), c.level) << c.target;

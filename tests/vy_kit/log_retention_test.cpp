@@ -22,17 +22,17 @@ struct NameCase {
 
 TEST(LogRetention, RemovesFilesDatedFifteenDaysBackOrMoreWhateverTheirStem) {
   const NameCase cases[] = {
-      {"vorntide.log.2025-03-01", true},     // age 15
-      {"vorntide.log.2025-03-02", false},    // age 14
-      {"vorntide.log.2025-03-16", false},    // today
-      {"vorntide.log.2025-03-20", false},    // future
+      {"vorntide.log.2025-03-01", true},   // age 15
+      {"vorntide.log.2025-03-02", false},  // age 14
+      {"vorntide.log.2025-03-16", false},  // today
+      {"vorntide.log.2025-03-20", false},  // future
       {"notes.2025-01-01", true},
       {"2025-01-01", true},
       {"vorntide.log.2025-13-01", false},
       {"vorntide.log.2025-1-1-1", false},
       {"vorntide.log.0-01-01", false},
-      {"vorntide.log.2025-02-30", false},    // counts as 2025-03-02: age 14
-      {"vorntide.log.2025-02-29", true},     // counts as 2025-03-01: age 15
+      {"vorntide.log.2025-02-30", false},  // counts as 2025-03-02: age 14
+      {"vorntide.log.2025-02-29", true},   // counts as 2025-03-01: age 15
       {"vorntide.log.+2025-+2-+1", true},
       {"vorntide.log.2025-03-01.txt", false},
       {"vorntide.log", false},
@@ -68,9 +68,9 @@ TEST(LogRetention, ReadsTheDateAfterTheLastDotOnly) {
     bool dated;
   };
   const DateCase cases[] = {
-      {"a.2025-03-01", true},  {"2025-03-01.", false}, {"a.2025-03-", false},     {"a.-03-01", false},
-      {"a.2025--01", false},   {"a.-2025-03-01", false}, {"a.2025-+-01", false},  {"a.2025-3-1", true},
-      {"a.9999-12-31", true},  {"a.10000-01-01", false}, {"a.2025-00-01", false}, {"a.2025-01-00", false},
+      {"a.2025-03-01", true},  {"2025-03-01.", false},         {"a.2025-03-", false},   {"a.-03-01", false},
+      {"a.2025--01", false},   {"a.-2025-03-01", false},       {"a.2025-+-01", false},  {"a.2025-3-1", true},
+      {"a.9999-12-31", true},  {"a.10000-01-01", false},       {"a.2025-00-01", false}, {"a.2025-01-00", false},
       {"a.2025-01-32", false}, {"a.99999999999-01-01", false}, {"a.2025- 1-01", false}, {"a.0x7e9-01-01", false},
   };
   for (const DateCase& c : cases) EXPECT_EQ(date_in_name(c.name).has_value(), c.dated) << c.name;

@@ -20,7 +20,7 @@ namespace logging = vy_kit::logging;
 
 constexpr int kRounds = 40;
 constexpr int kRacingThreads = 3;
-constexpr const char* kTargets[] = {"zov_app",       "zov_app::scan",    "zov_app::commands", "zov_app::tray_menu",
+constexpr const char* kTargets[] = {"zov_app",        "zov_app::scan",    "zov_app::commands", "zov_app::tray_menu",
                                     "zov_app::focus", "zov_app::logging", "frontend"};
 
 // Starts threads that log to every program target, lets them run into
@@ -54,8 +54,9 @@ TEST(LoggingInitRace, RecordsFromOtherThreadsDuringInitNeverEndTheProcess) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "round " << round << (WIFSIGNALED(status) ? " ended by signal " + std::to_string(WTERMSIG(status))
-                                                     : " exit code " + std::to_string(WEXITSTATUS(status)));
+        << "round " << round
+        << (WIFSIGNALED(status) ? " ended by signal " + std::to_string(WTERMSIG(status))
+                                : " exit code " + std::to_string(WEXITSTATUS(status)));
   }
   fs::remove_all(dir);
 }

@@ -130,9 +130,9 @@ TEST_F(LoggingProcess, AfterInitTheRingKeepsTheLevelTextAndTheFileTheMappedLevel
     rests.push_back(line.substr(24));
     EXPECT_TRUE(is_stamped_line(line, rests.back())) << line;
   }
-  EXPECT_EQ(rests, (std::vector<std::string>{" INFO zov_app::logging: app start version=0.9.11",
-                                             " INFO zov_app::logging: x", " WARN zov_app::logging: w",
-                                             "ERROR zov_app::logging: e"}));
+  EXPECT_EQ(rests,
+            (std::vector<std::string>{" INFO zov_app::logging: app start version=0.9.11", " INFO zov_app::logging: x",
+                                      " WARN zov_app::logging: w", "ERROR zov_app::logging: e"}));
 }
 
 TEST_F(LoggingProcess, AroundMidnightInitTouchesTheLocalDateWhileTheWriterUsesTheUtcDate) {
@@ -147,8 +147,8 @@ TEST_F(LoggingProcess, AroundMidnightInitTouchesTheLocalDateWhileTheWriterUsesTh
   const Case cases[] = {
       {"east", sys_days(2025y / 3 / 1) + 23h + 30min, 2h, "vorntide.log.2025-03-02", "vorntide.log.2025-03-01",
        "2025-03-02 01:30:00.000  INFO zov_app::logging: app start version=0.9.11\n"},
-      {"west", sys_days(2025y / 3 / 2) + 2h + 15min + 7ms, -5h, "vorntide.log.2025-03-01",
-       "vorntide.log.2025-03-02", "2025-03-01 21:15:00.007  INFO zov_app::logging: app start version=0.9.11\n"},
+      {"west", sys_days(2025y / 3 / 2) + 2h + 15min + 7ms, -5h, "vorntide.log.2025-03-01", "vorntide.log.2025-03-02",
+       "2025-03-01 21:15:00.007  INFO zov_app::logging: app start version=0.9.11\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(
@@ -190,9 +190,8 @@ TEST_F(LoggingProcess, SecondInitKeepsTheFirstFolderAndSetsNothingUpAgain) {
         logging::init(dir("first"), kStem, kDirective);
         logging::init(dir("second"), "other", "off");
         logging::log_info("after second");
-        const bool kept = logging::log_dir() == dir("first") &&
-                          logging::current_log_file().value_or("").starts_with(
-                              platform::join_path(dir("first"), "vorntide.log."));
+        const bool kept = logging::log_dir() == dir("first") && logging::current_log_file().value_or("").starts_with(
+                                                                    platform::join_path(dir("first"), "vorntide.log."));
         finish(kept && wait_for_text(dir("first"), "after second"), "first folder not kept");
       },
       ExitedWithCode(0), testing::IsEmpty());

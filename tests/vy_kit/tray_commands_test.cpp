@@ -1,5 +1,5 @@
-#include <gmock/gmock.h>
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tray_fixture.h"
@@ -75,11 +75,7 @@ TEST_F(TrayTest, MenuActionsHideTheWindowAndQuitOrOpenTheSettings) {
     std::vector<int> exits;
     std::size_t settings_events;
   } cases[] = {
-      {"quit", {0}, 0},
-      {"prefs", {}, 1},
-      {"Quit", {}, 0},
-      {"", {}, 0},
-      {"prefs ", {}, 0},
+      {"quit", {0}, 0}, {"prefs", {}, 1}, {"Quit", {}, 0}, {"", {}, 0}, {"prefs ", {}, 0},
   };
   for (const auto& c : cases) {
     auto local = shell::fake::FakeApp::create();

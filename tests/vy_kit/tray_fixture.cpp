@@ -73,7 +73,9 @@ void FakeRuntime::start(std::function<void()> body) {
   threads_.emplace_back(std::move(body));
 }
 
-tray_menu::TrayMenuConfig program_config() { return {"tray-menu", "tray_menu.html?v=2", "VorntideTrayMenu", 210.0, 108.0}; }
+tray_menu::TrayMenuConfig program_config() {
+  return {"tray-menu", "tray_menu.html?v=2", "VorntideTrayMenu", 210.0, 108.0};
+}
 
 TrayTest::TrayTest() { tray_menu::TRAY_WEBVIEW_TOUCH.store(0); }
 

@@ -66,7 +66,11 @@ TEST_F(TrayTest, MenuGoesBesideTheCursorInsideTheMonitorAndAboveItsBottomBand) {
       {"corner: both pulled", {1900, 1070}, full_hd(), menu, {1706, 954}},
       {"band scales, offsets do not", {3000, 1900}, hidpi, shell::PhysicalSize{420, 216}, {3000, 1900 - 216 - 8}},
       {"monitor left of the origin", {-50, 200}, left_of_primary, menu, {-214, 200}},
-      {"outer size unknown: configured size times scale", {1700, 1000}, scaled, std::nullopt, {1920 - 315 - 4, 1000 - 162 - 8}},
+      {"outer size unknown: configured size times scale",
+       {1700, 1000},
+       scaled,
+       std::nullopt,
+       {1920 - 315 - 4, 1000 - 162 - 8}},
       {"NaN cursor: comparisons false, 0", {kNaN, kNaN}, full_hd(), menu, {0, 0}},
       {"far cursor clamped", {1e10, -1e10}, std::nullopt, menu, {2147483647, -2147483647 - 1}},
   };

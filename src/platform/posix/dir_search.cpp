@@ -76,13 +76,11 @@ class PosixDirSearch final : public DirSearch {
     }
     posix::EntryAttributes described;
     switch (posix::describe_entry(fd_, identity_, dirent.d_name, dirent.d_type, described)) {
-      case posix::Described::vanished:
-        return false;
+      case posix::Described::vanished: return false;
       case posix::Described::unmeasured:
         if (unmeasured_ == 0) unmeasured_ = error_code::from_errno(errno);
         return false;
-      case posix::Described::listed:
-        break;
+      case posix::Described::listed: break;
     }
     entry.attributes = described.attributes;
     entry.size = described.size;

@@ -25,11 +25,11 @@ std::string absolute_text(const std::string& path) {
 // `folder`. Nothing waits for either here.
 Launch ask_file_manager(const char* method, const std::string& path, const std::string& folder) {
   const std::string uris = "['" + file_uri(absolute_text(path)) + "']";
-  return spawn_with_fallback({kDbusCall,
-                              {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
-                               "--object-path", "/org/freedesktop/FileManager1", "--method",
-                               std::string("org.freedesktop.FileManager1.") + method, uris, ""}},
-                             {kOpener, {folder}});
+  return spawn_with_fallback(
+      {kDbusCall,
+       {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1", "--object-path",
+        "/org/freedesktop/FileManager1", "--method", std::string("org.freedesktop.FileManager1.") + method, uris, ""}},
+      {kOpener, {folder}});
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes;
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= max_bytes) {
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uintmax_t>(status.st_size) <= max_bytes) {
     bytes.emplace();
     // One byte beyond the limit tells a file that grew since.
     char buffer[1 << 14];

@@ -13,7 +13,8 @@ bool metadata_readable(std::string_view path) {
 }
 
 std::optional<std::string> final_path(std::string_view path) {
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(std::string(path).c_str(), nullptr), &std::free);
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(std::string(path).c_str(), nullptr),
+                                                             &std::free);
   if (!resolved) return std::nullopt;
   return std::string(resolved.get());
 }

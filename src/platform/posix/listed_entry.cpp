@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,7 +66,8 @@ Described describe_entry(int dirfd, const FolderIdentity& folder, const char* na
   if (sx.stx_nlink > 1) out.hard_link = HardLink{identity_of(sx).dev, sx.stx_ino};
   if (S_ISLNK(sx.stx_mode)) {
     struct stat target;
-    if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) out = {kAttrDirectory | kAttrReparsePoint, 0, {}};
+    if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+      out = {kAttrDirectory | kAttrReparsePoint, 0, {}};
   }
   return Described::listed;
 }

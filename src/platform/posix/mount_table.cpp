@@ -88,8 +88,9 @@ std::vector<MountEntry> parse_mountinfo(std::string_view text) {
 std::vector<MountEntry> visible_mounts(std::vector<MountEntry> entries) {
   std::vector<MountEntry> visible;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto later = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
-                                    [&](const MountEntry& other) { return other.mount_point == entries[i].mount_point; });
+    const auto later =
+        std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
+                     [&](const MountEntry& other) { return other.mount_point == entries[i].mount_point; });
     if (later == entries.end()) visible.push_back(std::move(entries[i]));
   }
   return visible;
@@ -97,10 +98,9 @@ std::vector<MountEntry> visible_mounts(std::vector<MountEntry> entries) {
 
 bool is_pseudo_fs(std::string_view fs_type) {
   static constexpr std::array<std::string_view, 23> kPseudo = {
-      "proc",     "sysfs",      "devtmpfs",   "devpts",     "cgroup",      "cgroup2",
-      "securityfs", "debugfs",  "tracefs",    "configfs",   "fusectl",     "mqueue",
-      "hugetlbfs", "pstore",    "bpf",        "binfmt_misc", "autofs",     "rpc_pipefs",
-      "nsfs",     "efivarfs",   "selinuxfs",  "fuse.gvfsd-fuse", "fuse.portal"};
+      "proc",    "sysfs",      "devtmpfs", "devpts",   "cgroup",    "cgroup2",         "securityfs", "debugfs",
+      "tracefs", "configfs",   "fusectl",  "mqueue",   "hugetlbfs", "pstore",          "bpf",        "binfmt_misc",
+      "autofs",  "rpc_pipefs", "nsfs",     "efivarfs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal"};
   return std::find(kPseudo.begin(), kPseudo.end(), fs_type) != kPseudo.end();
 }
 

@@ -95,8 +95,8 @@ std::optional<fs::path> cache_dir() {
 }
 
 bool valid_identifier(const std::string& identifier) {
-  return !identifier.empty() && identifier != "." && identifier != ".." &&
-         identifier.find('/') == std::string::npos && identifier.find('\0') == std::string::npos;
+  return !identifier.empty() && identifier != "." && identifier != ".." && identifier.find('/') == std::string::npos &&
+         identifier.find('\0') == std::string::npos;
 }
 
 std::optional<sockaddr_un> socket_address(const fs::path& path) {
@@ -212,7 +212,8 @@ SendResult send_message(const fs::path& socket_path, const std::string& message)
   if (!connection.valid()) return {Delivery::failed, os_error("cannot create a socket", errno)};
   if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
     const int error = errno;
-    if (error == ENOENT || error == ECONNREFUSED) return {Delivery::nobody_listening, os_error("cannot connect", error)};
+    if (error == ENOENT || error == ECONNREFUSED)
+      return {Delivery::nobody_listening, os_error("cannot connect", error)};
     return {Delivery::failed, os_error("cannot connect to " + socket_path.string(), error)};
   }
   const auto prefix = length_prefix(static_cast<std::uint32_t>(message.size()));
@@ -300,9 +301,8 @@ struct InstanceListener::State {
 
   int next_timeout_ms() const {
     if (pending.empty()) return -1;
-    const auto nearest = std::min_element(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-      return a.deadline < b.deadline;
-    });
+    const auto nearest = std::min_element(pending.begin(), pending.end(),
+                                          [](const Pending& a, const Pending& b) { return a.deadline < b.deadline; });
     return remaining_ms(nearest->deadline) + 1;
   }
 

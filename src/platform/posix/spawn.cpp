@@ -18,7 +18,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
-std::string errno_text(int error) { return std::string(::strerror(error)) + " (os error " + std::to_string(error) + ")"; }
+std::string errno_text(int error) {
+  return std::string(::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
 
 // The program file: `program` itself when it names a folder, else the first
 // executable of that name on the search path.
@@ -201,8 +203,8 @@ Launch spawn_with_fallback(const ProgramCall& first, const ProgramCall& fallback
   if (!fallback_file) return {first.program, spawn_detached(first.program, first.arguments)};
   const ExecPlan first_plan = plan_of(*first_file, first.program, first.arguments);
   const ExecPlan fallback_plan = plan_of(*fallback_file, fallback.program, fallback.arguments);
-  const Forked forked = fork_exec(
-      [&](int null_fd, int report) { run_with_fallback(first_plan, fallback_plan, null_fd, report); }, true);
+  const Forked forked =
+      fork_exec([&](int null_fd, int report) { run_with_fallback(first_plan, fallback_plan, null_fd, report); }, true);
   if (forked.error) return {fallback.program, forked.error};
   reap(forked);
   return {forked.report == kFirstStarted ? first.program : fallback.program, std::nullopt};

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "platform/command_line.h"
-#include "platform/win32/system_error_text.h"
 #include "platform/text.h"
+#include "platform/win32/system_error_text.h"
 
 namespace platform {
 

@@ -41,8 +41,8 @@ class FakeCall {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable answered_;
-  bool handled_ = false;                // guarded by mutex_
-  std::vector<Result<Json>> answers_;   // guarded by mutex_
+  bool handled_ = false;               // guarded by mutex_
+  std::vector<Result<Json>> answers_;  // guarded by mutex_
 };
 
 class FakeApp final : public App, public std::enable_shared_from_this<FakeApp> {

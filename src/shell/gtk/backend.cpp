@@ -43,8 +43,7 @@ Result<std::unique_ptr<platform::InstanceListener>> claim_instance(const Builder
                                                                    const AppSlot& slot) {
   if (!builder.single_instance_callback()) return std::unique_ptr<platform::InstanceListener>();
   Result<services::SingleInstanceClaim> claim = services::claim_single_instance(
-      config.identifier, launch_arguments(), working_folder(),
-      on_second_launch(builder, loop, slot));
+      config.identifier, launch_arguments(), working_folder(), on_second_launch(builder, loop, slot));
   if (!claim) return Error{"single instance: " + claim.error()};
   if (claim->handed_over()) {
     if (builder.handover_handler()) builder.handover_handler()();

@@ -18,8 +18,8 @@ namespace shell::gtk {
 using UpdaterFactory = std::function<std::unique_ptr<services::UpdaterService>(const AppConfig& config)>;
 
 // Starts `program` with `arguments`, detached; the error text when it cannot start.
-using ProgramStarter =
-    std::function<std::optional<std::string>(const std::filesystem::path& program, const std::vector<std::string>& arguments)>;
+using ProgramStarter = std::function<std::optional<std::string>(const std::filesystem::path& program,
+                                                                const std::vector<std::string>& arguments)>;
 
 struct BackendOptions {
   UpdaterFactory make_updater;   // default: the configuration's updater settings and version

@@ -215,10 +215,11 @@ std::optional<std::string> GtkApp::start_again(const std::optional<std::filesyst
   const std::optional<std::vector<std::string>> arguments = platform::own_arguments();
   if (!arguments) return std::string("cannot read the running program's arguments");
   struct Released {};
-  const Result<Released> released = run_on_event_loop<Released>(*this, [self = shared_from_this()]() -> Result<Released> {
-    self->release_instance();
-    return Released{};
-  });
+  const Result<Released> released =
+      run_on_event_loop<Released>(*this, [self = shared_from_this()]() -> Result<Released> {
+        self->release_instance();
+        return Released{};
+      });
   if (!released) return released.error();
   return start_program_(*program, *arguments);
 }

@@ -14,7 +14,6 @@
 #include "shell/app.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
-#include "shell/retained_events.h"
 #include "shell/gtk/backend_options.h"
 #include "shell/gtk/event_loop.h"
 #include "shell/gtk/page_replies.h"
@@ -22,6 +21,7 @@
 #include "shell/gtk/tray_icon.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/window_registry.h"
+#include "shell/retained_events.h"
 #include "shell/services/updater_service.h"
 
 namespace shell::gtk {

@@ -2,8 +2,7 @@
 
 namespace shell::gtk {
 
-void RunningScripts::run(const std::shared_ptr<RunningScripts>& scripts, WebKitWebView* view,
-                         std::string_view script) {
+void RunningScripts::run(const std::shared_ptr<RunningScripts>& scripts, WebKitWebView* view, std::string_view script) {
   scripts->count_ += 1;
   webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, finished, new std::shared_ptr<RunningScripts>(scripts));

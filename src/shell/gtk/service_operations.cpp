@@ -78,8 +78,7 @@ void check_update(const PageCall& call) {
 // when the start fails; the failure goes to the log.
 void start_installed(GtkApp& app, services::UpdaterService& updater) {
   Result<std::filesystem::path> installed = updater.program_file();
-  const std::optional<std::string> error =
-      app.start_again(installed ? std::optional(installed.value()) : std::nullopt);
+  const std::optional<std::string> error = app.start_again(installed ? std::optional(installed.value()) : std::nullopt);
   if (error) spdlog::error("the update is installed, but the new program did not start: {}", *error);
   app.request_exit(0);
 }

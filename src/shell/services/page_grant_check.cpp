@@ -43,8 +43,7 @@ bool glob_match(std::string_view pattern, std::string_view text) {
 
 }  // namespace
 
-bool page_may(const PageGrant& grant, std::string_view window_label, bool from_page_files,
-              std::string_view operation) {
+bool page_may(const PageGrant& grant, std::string_view window_label, bool from_page_files, std::string_view operation) {
   if (!from_page_files || !contains(grant.windows, window_label)) return false;
   if (contains(grant.operations, operation)) return true;
   const auto own = grant.window_operations.find(window_label);

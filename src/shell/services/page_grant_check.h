@@ -12,8 +12,7 @@ namespace shell::services {
 // grant.windows, the page was loaded from the embedded page files
 // (`from_page_files`), and the operation is in grant.operations or in
 // grant.window_operations for that label.
-bool page_may(const PageGrant& grant, std::string_view window_label, bool from_page_files,
-              std::string_view operation);
+bool page_may(const PageGrant& grant, std::string_view window_label, bool from_page_files, std::string_view operation);
 
 // Whether the link opener may open `url`: it must match one of
 // grant.link_scope, where "*" stands for any run of characters (also none)

@@ -19,9 +19,9 @@ struct MimeType {
 };
 
 constexpr std::array kMimeTypes = {
-    MimeType{".html", "text/html", true},        MimeType{".js", "text/javascript", true},
-    MimeType{".css", "text/css", true},          MimeType{".json", "application/json", true},
-    MimeType{".svg", "image/svg+xml", true},     MimeType{".png", "image/png", false},
+    MimeType{".html", "text/html", true},    MimeType{".js", "text/javascript", true},
+    MimeType{".css", "text/css", true},      MimeType{".json", "application/json", true},
+    MimeType{".svg", "image/svg+xml", true}, MimeType{".png", "image/png", false},
     MimeType{".ico", "image/x-icon", false},
 };
 
@@ -134,8 +134,8 @@ PageServer::PageServer(const AppConfig& config) : policy_(config.content_securit
 
 PageResponse PageServer::serve(std::string_view path_and_query) const {
   const std::string path = request_path(path_and_query);
-  const auto entry =
-      std::find_if(pages_.files.begin(), pages_.files.end(), [&path](const PageFile& file) { return file.path == path; });
+  const auto entry = std::find_if(pages_.files.begin(), pages_.files.end(),
+                                  [&path](const PageFile& file) { return file.path == path; });
   if (entry == pages_.files.end()) return text_response(404, "not found");
   std::optional<std::string> body = decompress(entry->brotli);
   if (!body) return text_response(404, "not found");

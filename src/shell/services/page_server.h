@@ -15,10 +15,10 @@ namespace shell::services {
 
 // What the page scheme answers for one request.
 struct PageResponse {
-  int status = 200;         // 200; 404 for a path that cannot be served; 500 without a random source
-  std::string mime_type;    // "text/html", "image/png", ...
-  std::string charset;      // "utf-8" for text types, empty for binary ones
-  std::string body;         // the response bytes
+  int status = 200;       // 200; 404 for a path that cannot be served; 500 without a random source
+  std::string mime_type;  // "text/html", "image/png", ...
+  std::string charset;    // "utf-8" for text types, empty for binary ones
+  std::string body;       // the response bytes
   std::vector<std::pair<std::string, std::string>> headers;  // e.g. "Content-Security-Policy"
 
   // mime_type, plus "; charset=..." when there is a charset.

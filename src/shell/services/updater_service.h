@@ -18,8 +18,8 @@
 namespace shell::services {
 
 struct UpdaterServiceOptions {
-  std::string ca_file;                // the only trusted certificates (PEM); empty: the system's
-  std::filesystem::path installed;    // the program file to replace; empty: the running program
+  std::string ca_file;              // the only trusted certificates (PEM); empty: the system's
+  std::filesystem::path installed;  // the program file to replace; empty: the running program
 };
 
 // What a check found.

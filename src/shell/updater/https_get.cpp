@@ -50,15 +50,12 @@ bool curl_ready() {
 
 std::string describe(CURLcode code, const char* detail) {
   switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return "only HTTPS is allowed";
-    case CURLE_PARTIAL_FILE:
-      return "truncated: the transfer ended before its announced length";
+    case CURLE_UNSUPPORTED_PROTOCOL: return "only HTTPS is allowed";
+    case CURLE_PARTIAL_FILE: return "truncated: the transfer ended before its announced length";
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
       return std::string("server certificate not trusted: ") + (*detail ? detail : curl_easy_strerror(code));
-    default:
-      return *detail ? detail : curl_easy_strerror(code);
+    default: return *detail ? detail : curl_easy_strerror(code);
   }
 }
 

@@ -20,10 +20,8 @@ nlohmann::json progress_message(const DownloadEvent& event) {
       if (event.content_length) data["contentLength"] = *event.content_length;
       return {{"event", "Started"}, {"data", data}};
     }
-    case DownloadEvent::Kind::progress:
-      return {{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}};
-    case DownloadEvent::Kind::finished:
-      break;
+    case DownloadEvent::Kind::progress: return {{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}};
+    case DownloadEvent::Kind::finished: break;
   }
   return {{"event", "Finished"}};
 }

@@ -43,14 +43,13 @@ Outcome<VerifiedProgram> download(const Settings& settings, const Update& update
   if (!signature.ok()) return Failure{signature.error()};
 
   std::string bytes;
-  const BodySink sink{
-      [&progress](std::optional<std::uint64_t> length) {
-        report(progress, {DownloadEvent::Kind::started, length, 0});
-      },
-      [&progress, &bytes](std::string_view chunk) {
-        bytes.append(chunk);
-        report(progress, {DownloadEvent::Kind::progress, std::nullopt, chunk.size()});
-      }};
+  const BodySink sink{[&progress](std::optional<std::uint64_t> length) {
+                        report(progress, {DownloadEvent::Kind::started, length, 0});
+                      },
+                      [&progress, &bytes](std::string_view chunk) {
+                        bytes.append(chunk);
+                        report(progress, {DownloadEvent::Kind::progress, std::nullopt, chunk.size()});
+                      }};
   const Status fetched = https_get(update.url, "update", https_options(settings, settings.max_download_bytes), sink);
   if (!fetched.ok()) return Failure{fetched.error()};
   report(progress, {DownloadEvent::Kind::finished, std::nullopt, 0});
