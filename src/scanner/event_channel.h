@@ -102,7 +102,7 @@ template <typename T>
 class Receiver {
  public:
   explicit Receiver(std::shared_ptr<BoundedChannel<T>> channel) : channel_(std::move(channel)) {}
-  Receiver(Receiver&&) = default;
+  Receiver(Receiver&&) noexcept = default;
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
   ~Receiver() {
