@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "vy_kit/line_queue_writer.h"
-#include "vy_kit/log_line.h"
-#include "vy_kit/queue_sink.h"
+#include "vy_kit/logging/log_format.h"
+#include "vy_kit/logging/log_writer.h"
 
 namespace {
 

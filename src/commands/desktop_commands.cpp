@@ -8,7 +8,7 @@
 #include "commands/command_log.h"
 #include "commands/file_paths.h"
 #include "platform/path_parent.h"
-#include "vy_kit/logging.h"
+#include "vy_kit/logging/logging.h"
 
 namespace commands {
 namespace {

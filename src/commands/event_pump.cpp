@@ -10,7 +10,7 @@
 #include "commands/command_log.h"
 #include "commands/states.h"
 #include "scanner/drives.h"
-#include "vy_kit/fatal_stop.h"
+#include "vy_kit/logging/log_panic.h"
 
 namespace commands {
 namespace {

@@ -12,7 +12,7 @@
 #include "commands/user_rules.h"
 #include "scanner/drives.h"
 #include "scanner/records.h"
-#include "vy_kit/tray_menu.h"
+#include "vy_kit/tray_menu/tray_menu.h"
 
 namespace commands {
 namespace {

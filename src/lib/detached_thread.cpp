@@ -3,7 +3,7 @@
 #include <system_error>
 #include <thread>
 
-#include "vy_kit/fatal_stop.h"
+#include "vy_kit/logging/log_panic.h"
 
 namespace zov_app {
 

@@ -9,8 +9,8 @@
 #include "commands/states.h"
 #include "lib/shell_handlers.h"
 #include "platform/thread_with_stack.h"
-#include "vy_kit/fatal_stop.h"
-#include "vy_kit/logging.h"
+#include "vy_kit/logging/log_panic.h"
+#include "vy_kit/logging/logging.h"
 
 namespace zov_app {
 namespace {

@@ -4,7 +4,7 @@
 #include "commands/states.h"
 #include "lib/app_log.h"
 #include "lib/detached_thread.h"
-#include "vy_kit/fatal_stop.h"
+#include "vy_kit/logging/log_panic.h"
 
 namespace zov_app {
 

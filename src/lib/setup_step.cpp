@@ -2,9 +2,9 @@
 
 #include "commands/states.h"
 #include "lib/shell_handlers.h"
-#include "vy_kit/fatal_stop.h"
-#include "vy_kit/logging.h"
-#include "vy_kit/tray_menu.h"
+#include "vy_kit/logging/log_panic.h"
+#include "vy_kit/logging/logging.h"
+#include "vy_kit/tray_menu/tray_menu.h"
 
 namespace zov_app {
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "lib/app_log.h"
-#include "vy_kit/focus.h"
+#include "vy_kit/focus/focus.h"
 
 namespace zov_app {
 namespace {

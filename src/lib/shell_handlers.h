@@ -8,7 +8,7 @@
 #include "commands/states.h"
 #include "shell/app.h"
 #include "shell/events.h"
-#include "vy_kit/tray_menu.h"
+#include "vy_kit/tray_menu/tray_menu.h"
 
 namespace zov_app {
 

@@ -8,7 +8,7 @@
 #include "lib/shell_handlers.h"
 #include "lib_fixture.h"
 #include "support/temp_tree.h"
-#include "vy_kit/logging.h"
+#include "vy_kit/logging/logging.h"
 
 namespace zov_app {
 namespace {

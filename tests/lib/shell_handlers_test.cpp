@@ -7,7 +7,7 @@
 #include "lib_fixture.h"
 #include "log_capture.h"
 #include "support/temp_tree.h"
-#include "vy_kit/tray_menu_runtime.h"
+#include "vy_kit/tray_menu/tray_menu_runtime.h"
 
 namespace zov_app {
 namespace {

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "vy_kit/logging/log_format.h"
+
+namespace {
+
+using namespace std::chrono;
+using vy_kit::logging::TimePoint;
+
+TimePoint at(sys_days day, milliseconds time_of_day) { return TimePoint(day) + time_of_day; }
+
+std::string stamp(TimePoint when, seconds offset) {
+  std::string text;
+  vy_kit::logging::format_time_stamp(std::back_inserter(text), when, offset);
+  return text;
+}
+
+TEST(LogTimeStamp, ShiftsByTheOffsetAndTruncatesToMilliseconds) {
+  struct Case {
+    TimePoint when;
+    seconds offset;
+    const char* text;
+  };
+  const Case cases[] = {
+      {at(2025y / 3 / 1, 8h + 5min + 9s + 42ms), 0s, "2025-03-01 08:05:09.042"},
+      {at(2025y / 3 / 1, 8h + 5min + 9s) + 999999us, 0s, "2025-03-01 08:05:09.999"},
+      {at(2025y / 3 / 1, 23h + 30min), 2h, "2025-03-02 01:30:00.000"},
+      {at(2025y / 3 / 1, 0h + 30min), -5h, "2025-02-28 19:30:00.000"},
+      {at(2024y / 12 / 31, 23h + 59min + 59s + 999ms), 1s, "2025-01-01 00:00:00.999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stamp(c.when, c.offset), c.text);
+}
+
+TEST(LogTimeStamp, DateTextFollowsTheOffset) {
+  EXPECT_EQ(vy_kit::logging::date_text(at(2025y / 3 / 1, 23h + 30min), 0s), "2025-03-01");
+  EXPECT_EQ(vy_kit::logging::date_text(at(2025y / 3 / 1, 23h + 30min), 2h), "2025-03-02");
+}
+
+TEST(LogCalendar, CountsDaysFromCivilDatesAndRunsOverTheMonthEnd) {
+  using vy_kit::logging::days_from_civil;
+  EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
+  EXPECT_EQ(days_from_civil(2000, 3, 1), 11017);
+  EXPECT_EQ(days_from_civil(2025, 3, 16), 20163);
+  EXPECT_EQ(days_from_civil(2025, 2, 30), days_from_civil(2025, 3, 2));
+  EXPECT_EQ(days_from_civil(2024, 2, 30), days_from_civil(2024, 3, 1));  // leap year
+  EXPECT_EQ(days_from_civil(2025, 12, 32 - 1) + 1, days_from_civil(2026, 1, 1));
+  EXPECT_EQ(days_from_civil(1, 1, 1), -719162);
+}
+
+TEST(LogCalendar, DayNumberIsZeroBefore1970) {
+  using vy_kit::logging::utc_day_number;
+  EXPECT_EQ(utc_day_number(at(2025y / 3 / 16, 23h + 59min)), 20163);
+  EXPECT_EQ(utc_day_number(at(1970y / 1 / 1, 0h)), 0);
+  EXPECT_EQ(utc_day_number(at(1969y / 12 / 31, 12h)), 0);
+  EXPECT_EQ(utc_day_number(at(1900y / 1 / 1, 0h)), 0);
+}
+
+std::string file_line(spdlog::level::level_enum level, std::string_view target, std::string_view message) {
+  std::string line;
+  vy_kit::logging::format_file_line(std::back_inserter(line), at(2025y / 3 / 1, 8h + 5min + 9s + 42ms), 0s, level,
+                                    target, message);
+  return line;
+}
+
+TEST(LogFileLine, RightAlignsTheLevelAndEndsWithALineFeed) {
+  EXPECT_EQ(file_line(spdlog::level::info, "zov_app::logging", "app start version=0.9.11"),
+            "2025-03-01 08:05:09.042  INFO zov_app::logging: app start version=0.9.11\n");
+  EXPECT_EQ(file_line(spdlog::level::warn, "zov_app", "w"), "2025-03-01 08:05:09.042  WARN zov_app: w\n");
+  EXPECT_EQ(file_line(spdlog::level::err, "frontend", "e"), "2025-03-01 08:05:09.042 ERROR frontend: e\n");
+}
+
+TEST(LogFileLine, KeepsLineFeedsAndBracesOfTheMessage) {
+  EXPECT_EQ(file_line(spdlog::level::info, "zov_app", "two\nlines {} {0}"),
+            "2025-03-01 08:05:09.042  INFO zov_app: two\nlines {} {0}\n");
+}
+
+TEST(LogRingLine, UsesTheLevelTextVerbatim) {
+  const TimePoint when = at(2025y / 3 / 1, 8h + 5min + 9s + 42ms);
+  EXPECT_EQ(vy_kit::logging::ring_line(when, 0s, "warn", "x"), "2025-03-01 08:05:09.042 [warn] x");
+  EXPECT_EQ(vy_kit::logging::ring_line(when, 1h, "ERROR", ""), "2025-03-01 09:05:09.042 [ERROR] ");
+}
+
+}  // namespace
