@@ -13,7 +13,7 @@ const distDir = options.out ? resolve(options.out) : join(webDir, 'dist');
 
 const SCRIPTS = {
   'main.js': 'src/main.jsx',
-  'tray_menu.js': 'src/tray_menu.jsx',
+  'tray_menu.js': 'src/tray/tray_menu.jsx',
 };
 
 const STYLESHEETS = {
@@ -25,7 +25,7 @@ const STYLESHEETS = {
 
 const PAGES = {
   'index.html': 'src/index.html',
-  'tray_menu.html': 'src/tray_menu.html',
+  'tray_menu.html': 'src/tray/tray_menu.html',
 };
 
 async function buildScript(output, entry) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatBytes } from '../kit/formatBytes.js';
+import { formatBytes } from '../kit/index.js';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { completed, findTile, openMainPage, recording, showRecordedScan, tileAt, useMainPage } from './mainBrowser.js';
 

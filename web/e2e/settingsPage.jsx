@@ -4,9 +4,9 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { createRoot } from 'react-dom/client';
 import { useUpdateController } from '../kit/index.js';
-import { pageTheme } from '../src/pageTheme.js';
+import { pageTheme } from '../src/settings/pageTheme.js';
 import { SettingsView } from '../src/settings/SettingsView.jsx';
-import { PAGE_API_NAME } from '../src/shell.js';
+import { PAGE_API_NAME } from '../src/shell/shell.js';
 import { PageUpdateDialog } from '../src/update/PageUpdateDialog.jsx';
 import { updaterAdapter } from '../src/update/updaterAdapter.js';
 import { useManualUpdateCheck } from '../src/update/useManualUpdateCheck.js';

@@ -1,6 +1,8 @@
 export { languageCatalogue, isLangCode, matchLangTag, langTagOf } from './languages.js';
 export { createI18n } from './i18n.js';
-export { createThemeController } from './theme.js';
+export { createThemeController, DARK_QUERY, themePrefOf } from './theme.js';
+export { pageStorage, readStored } from './storage.js';
+export { textsFor } from './texts.js';
 export { formatBytes } from './formatBytes.js';
 export { kitLinks } from './links.js';
 export { isMacLike, DRAG_REGION_ATTR } from './platform.js';

@@ -1,6 +1,6 @@
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App.jsx';
-import { pageTheme } from './pageTheme.js';
+import { pageTheme } from './settings/pageTheme.js';
 
 // The stored theme applies before the first paint; the page's stylesheets default to dark.
 pageTheme.apply();

@@ -3,18 +3,18 @@
 import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
 import { useUpdateController } from '../../kit/index.js';
 import { useLangTag } from '../i18n/pageI18n.js';
-import { pageTheme } from '../pageTheme.js';
+import { pageTheme } from '../settings/pageTheme.js';
 import { TreemapRenderer } from '../renderer/index.js';
 import { SettingsView } from '../settings/SettingsView.jsx';
-import { WindowHeader } from '../settings/WindowHeader.jsx';
-import { closeCurrentWindow, insideShell, programVersion, subscribe } from '../shell.js';
+import { WindowHeader } from '../view/WindowHeader.jsx';
+import { closeCurrentWindow, insideShell, programVersion, subscribe } from '../shell/shell.js';
 import { PageUpdateDialog } from '../update/PageUpdateDialog.jsx';
 import { updaterAdapter } from '../update/updaterAdapter.js';
 import { useManualUpdateCheck } from '../update/useManualUpdateCheck.js';
 import { DrivePickerDialog } from '../view/DrivePickerDialog.jsx';
 import { MainView } from '../view/MainView.jsx';
 import { installErrorHooks } from './diagnostics.js';
-import { ignoreFailure } from '../failureText.js';
+import { ignoreFailure } from '../shell/failureText.js';
 import { createMainPage } from './mainPage.js';
 import { startPageTimers } from './timers.js';
 

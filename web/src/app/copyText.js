@@ -1,5 +1,5 @@
 // Copies a text to the clipboard; a failure to copy is never shown.
-import { ignoreFailure } from '../failureText.js';
+import { ignoreFailure } from '../shell/failureText.js';
 import { setStatus } from './scanRecord.js';
 
 function copyThroughTextArea(doc, text) {

@@ -1,6 +1,6 @@
 // Lines the page sends to the native log: smoke diagnostics, the heap report
 // and script errors.
-import { listenAll } from '../listenAll.js';
+import { listenAll } from '../view/listenAll.js';
 
 export const SMOKE_LOG_EVERY = 500;
 const MIB = 1048576;

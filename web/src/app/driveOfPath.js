@@ -1,4 +1,4 @@
-import { separatorOf, trimTrailing } from '../renderer/treeStore.js';
+import { separatorOf, trimTrailing } from '../data/treeStore.js';
 
 // The drive that holds a path: the one whose root is the longest prefix of
 // it, compared lower-cased; the first of equal prefixes wins.

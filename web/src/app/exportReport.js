@@ -1,5 +1,5 @@
 // The scan report export with its notices.
-import { failureText, ignoreFailure } from '../failureText.js';
+import { failureText, ignoreFailure } from '../shell/failureText.js';
 
 // The file name of a report path, after its last "\" or "/".
 export function reportName(path) {

@@ -1,5 +1,5 @@
 // Folder expansion with its undo and redo stacks.
-import { nodeIdOf } from '../renderer/treeStore.js';
+import { nodeIdOf } from '../data/treeStore.js';
 import { fetchListing } from './listings.js';
 
 function remember(ctx, t, id) {

@@ -1,5 +1,5 @@
 // Folder listings of the current scan into the renderer's store.
-import { nodeIdOf } from '../renderer/treeStore.js';
+import { nodeIdOf } from '../data/treeStore.js';
 import { lookUpDrive } from './drives.js';
 import { showScanTree } from './scanView.js';
 

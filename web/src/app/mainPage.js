@@ -1,14 +1,14 @@
 // The main window's page logic around one scan record: the operations the
 // view calls, the scan event handler, start-up, timers' actions and the demo.
 import { pageI18n, tr } from '../i18n/pageI18n.js';
-import { insideShell, invoke } from '../shell.js';
-import { toast } from '../toast.js';
+import { insideShell, invoke } from '../shell/shell.js';
+import { toast } from '../view/toast.js';
 import { copyText } from './copyText.js';
 import { showDemoTree } from './demoTree.js';
 import { heapReport, smokeDiagnostic } from './diagnostics.js';
 import { createDriveRequests, refreshDrives } from './drives.js';
 import { canExport, exportReport } from './exportReport.js';
-import { ignoreFailure } from '../failureText.js';
+import { ignoreFailure } from '../shell/failureText.js';
 import { collapseAll, collapseFolder, expandFolder, redo, undo } from './history.js';
 import { refreshListings } from './listings.js';
 import { handleScanEvent } from './scanEvents.js';

@@ -1,7 +1,7 @@
 // The scan_event handler: events of the current epoch move the scan view; a
 // newer scan seen only from its progress or end is taken up.
 import { lookUpDrive } from './drives.js';
-import { ignoreFailure } from '../failureText.js';
+import { ignoreFailure } from '../shell/failureText.js';
 import { smokeDiagnostic } from './diagnostics.js';
 import { fetchListing, refreshListings } from './listings.js';
 import { resetProgress, takeProgress } from './progress.js';

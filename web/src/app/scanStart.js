@@ -1,6 +1,6 @@
 // Starting a scan from the page: the page's own epoch is current until the
 // start event names the scan's.
-import { failureText, ignoreFailure } from '../failureText.js';
+import { failureText, ignoreFailure } from '../shell/failureText.js';
 import { setStatus } from './scanRecord.js';
 
 const MISSING_PATH = '路径不存在';

@@ -2,7 +2,7 @@
 // desktop program the demo tree follows.
 import { smokeDiagnostic } from './diagnostics.js';
 import { refreshDrives } from './drives.js';
-import { ignoreFailure } from '../failureText.js';
+import { ignoreFailure } from '../shell/failureText.js';
 
 export async function startUp(ctx, showDemo) {
   const { record } = ctx;

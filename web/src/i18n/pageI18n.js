@@ -1,7 +1,6 @@
 import { useSyncExternalStore } from 'react';
-import { createI18n } from '../../kit/i18n.js';
-import { langTagOf } from '../../kit/languages.js';
-import { LANG_STORAGE_KEY } from '../storageKeys.js';
+import { createI18n, langTagOf } from '../../kit/index.js';
+import { LANG_STORAGE_KEY } from '../settings/storageKeys.js';
 import { dictionaries } from './dictionaries.js';
 
 export const pageI18n = createI18n({ dict: dictionaries, storageKey: LANG_STORAGE_KEY, defaultLang: 'en' });

@@ -3,9 +3,9 @@
 import { paletteOf } from './colors.js';
 import { drawItem, drawPicture, isDrawn, toScreen } from './draw.js';
 import { GRID_CELL, contains, gridKey, inset, layoutTree } from './layout.js';
-import { RuleEngine } from './ruleEngine.js';
+import { RuleEngine } from '../rules/ruleEngine.js';
 import { TileSet } from './tileSet.js';
-import { TreeStore, nodeIdOf } from './treeStore.js';
+import { TreeStore, nodeIdOf } from '../data/treeStore.js';
 
 const REDRAW_INTERVAL_MS = 500;
 const MIN_ZOOM = 0.05;

@@ -1,5 +1,5 @@
 // Painting of frames and tiles onto a 2D context in screen coordinates.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { HIGHLIGHT_LINE, LABEL_COLOR, SIZE_LABEL_COLOR, frameColor, paletteOf } from './colors.js';
 import { fillPixels, paintBoxes, parseColor } from './boxPixels.js';
 

@@ -1,9 +1,9 @@
 // Items of the laid-out entries: a folder's rows, built when asked for and
 // kept while the folder's rows hold, and the free-space and unscanned tiles.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
 import { tileColor } from './colors.js';
-import { FREE_ID, MORE_FILES_NAME, UNSCANNED_ID, fileId, folderId } from './treeStore.js';
+import { FREE_ID, MORE_FILES_NAME, UNSCANNED_ID, fileId, folderId } from '../data/treeStore.js';
 
 function folderItem(row, path, rule) {
   return {

@@ -2,11 +2,11 @@
 // folders and the hit grid.
 import { tileColor } from './colors.js';
 import { itemCacheOf, specialItems } from './items.js';
-import { nameMatch } from './ruleEngine.js';
+import { nameMatch } from '../rules/ruleEngine.js';
 import { Scratch } from './scratch.js';
 import { areasOf, squarifyAreas } from './squarify.js';
 import { TileSet } from './tileSet.js';
-import { folderId, nodeIdOf, trimTrailing } from './treeStore.js';
+import { folderId, nodeIdOf, trimTrailing } from '../data/treeStore.js';
 
 export const MAX_TILES = 50000;
 export const GRID_CELL = 64;

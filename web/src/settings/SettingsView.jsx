@@ -1,11 +1,9 @@
 import { useState } from 'react';
-import { AboutGroup } from '../../kit/AboutGroup.jsx';
-import { GeneralGroup } from '../../kit/GeneralGroup.jsx';
-import { langTagOf } from '../../kit/languages.js';
+import { AboutGroup, GeneralGroup, langTagOf } from '../../kit/index.js';
 import { kitLangOf, setAppLang, tr, useLangTag } from '../i18n/pageI18n.js';
-import { debugLog, invoke, openUrl } from '../shell.js';
-import { toast } from '../toast.js';
-import { WindowHeader } from './WindowHeader.jsx';
+import { debugLog, invoke, openUrl } from '../shell/shell.js';
+import { toast } from '../view/toast.js';
+import { WindowHeader } from '../view/WindowHeader.jsx';
 
 const APP_NAME = 'Vorntide';
 const REPORT_SUBJECT = 'Vorntide Problem Report';

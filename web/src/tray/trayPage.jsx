@@ -1,11 +1,8 @@
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
-import { pageStorage, readStored } from '../../kit/storage.js';
-import { DARK_QUERY, themePrefOf } from '../../kit/theme.js';
-import { textsFor } from '../../kit/texts.js';
-import { TrayMenu } from '../../kit/TrayMenu.jsx';
-import { hideCurrentWindow, invoke } from '../shell.js';
-import { LANG_STORAGE_KEY, THEME_STORAGE_KEY } from '../storageKeys.js';
+import { DARK_QUERY, pageStorage, readStored, textsFor, themePrefOf, TrayMenu } from '../../kit/index.js';
+import { hideCurrentWindow, invoke } from '../shell/shell.js';
+import { LANG_STORAGE_KEY, THEME_STORAGE_KEY } from '../settings/storageKeys.js';
 
 const TRAY_WIDTH = 210;
 const CLOSE_DELAY_MS = 100;

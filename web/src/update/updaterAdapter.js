@@ -1,6 +1,6 @@
 // The update controller's adapter over the shell's updater and process services.
-import { failureText } from '../failureText.js';
-import { checkForUpdate, debugLog, insideShell, relaunchProgram } from '../shell.js';
+import { failureText } from '../shell/failureText.js';
+import { checkForUpdate, debugLog, insideShell, relaunchProgram } from '../shell/shell.js';
 
 export const NO_PENDING_UPDATE = 'updater: no pending update (check first)';
 

@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { tr } from '../i18n/pageI18n.js';
-import { toast } from '../toast.js';
+import { toast } from '../view/toast.js';
 
 const NOTICES = {
   'up-to-date': ['ok', 'upd.upToDate'],

@@ -1,6 +1,6 @@
 // The context menu of one tile, kept inside the canvas.
 import { useLayoutEffect, useRef } from 'react';
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
 
 const EDGE_GAP = 4;

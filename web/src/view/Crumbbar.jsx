@@ -2,7 +2,7 @@
 // name filter, which reaches the renderer 250 ms after the last input.
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { tr } from '../i18n/pageI18n.js';
-import { folderId, nodeIdOf } from '../renderer/treeStore.js';
+import { folderId, nodeIdOf } from '../data/treeStore.js';
 
 export const FILTER_DELAY_MS = 250;
 const FILTER_MIN_WIDTH = 180;

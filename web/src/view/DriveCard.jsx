@@ -1,5 +1,5 @@
 // One drive as a button: letter, kind, label and capacity.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { driveKindText } from '../i18n/driveTexts.js';
 import { tr } from '../i18n/pageI18n.js';
 

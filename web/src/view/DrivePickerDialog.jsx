@@ -2,7 +2,7 @@
 import { useEffect, useRef } from 'react';
 import { tr } from '../i18n/pageI18n.js';
 import { DriveCards } from './DriveCard.jsx';
-import { listenAll } from '../listenAll.js';
+import { listenAll } from './listenAll.js';
 
 function closeModal(dialog) {
   try {

@@ -1,5 +1,5 @@
 // The status bar: status text, progress bar, selected tile and legend.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
 
 function Selection({ tile, ops }) {

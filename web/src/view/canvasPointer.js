@@ -1,7 +1,7 @@
 // Mouse handling on the treemap canvas: hover with tooltip, click to expand,
 // collapse or select, drag to pan, Ctrl+wheel to zoom, double-click to reset
 // the view, and the context menu request.
-import { listenAll } from '../listenAll.js';
+import { listenAll } from './listenAll.js';
 import { frameTipMarkup, hideTooltip, showTooltip, tileTipMarkup } from './tooltip.js';
 import { selectionStatus } from './tileTexts.js';
 

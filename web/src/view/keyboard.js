@@ -1,6 +1,6 @@
 // The main window's keys: Escape closes the Settings view, else the welcome
 // overlay; Enter on the page opens the selected tile in Explorer.
-import { listenAll } from '../listenAll.js';
+import { listenAll } from './listenAll.js';
 
 // Enter opens the selection only from the page itself: with the focus on
 // the body (nothing focused) or on the canvas, never on a control.

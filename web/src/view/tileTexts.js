@@ -1,5 +1,5 @@
 // Texts shown for a tile in the tooltip and the status line.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
 
 export function filesText(files) {

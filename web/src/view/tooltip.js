@@ -1,6 +1,6 @@
 // The canvas tooltip: markup for a frame ring or a tile, with every text that
 // comes from listings, paths or rules escaped, and its placement.
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tr, trIfKey } from '../i18n/pageI18n.js';
 import { sizeAndFiles } from './tileTexts.js';
 

@@ -1,6 +1,6 @@
 // Window-wide handlers of the main view: size and visibility changes redraw
 // the treemap, and any click or a loss of focus closes the context menu.
-import { listenAll } from '../listenAll.js';
+import { listenAll } from './listenAll.js';
 
 // `live.current` holds the page's current { renderer, ui }.
 export function attachWindowEvents(live, win = window) {

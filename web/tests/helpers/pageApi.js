@@ -1,5 +1,5 @@
 import { vi } from 'vitest';
-import { PAGE_API_NAME } from '../../src/shell.js';
+import { PAGE_API_NAME } from '../../src/shell/shell.js';
 
 // A stand-in of the shell's page API that records every call. Commands answer
 // from `answers` (a value, or a function of the arguments); events are fired

@@ -3,11 +3,11 @@
 // is an object and each row's worst ratio is taken over its members. Tiles
 // come back as [id, path, rect, depth, color, rule reason] and frames as
 // [id, name, size, depth, rect, band].
-import { formatBytes } from '../../kit/formatBytes.js';
+import { formatBytes } from '../../kit/index.js';
 import { tileColor } from '../../src/renderer/colors.js';
 import { MAX_TILES } from '../../src/renderer/layout.js';
-import { wildcardMatch } from '../../src/renderer/ruleEngine.js';
-import { nodeIdOf } from '../../src/renderer/treeStore.js';
+import { wildcardMatch } from '../../src/rules/ruleEngine.js';
+import { nodeIdOf } from '../../src/data/treeStore.js';
 
 // The worst aspect ratio of a row of areas between `smallest` and `largest`
 // summing to `sum`, along the free rectangle's longer side.

@@ -1,5 +1,0 @@
-import { createThemeController } from '../kit/theme.js';
-import { THEME_STORAGE_KEY } from './storageKeys.js';
-
-// The main page's one theme controller; the root component calls its init once mounted.
-export const pageTheme = createThemeController({ storageKey: THEME_STORAGE_KEY });

@@ -1,0 +1,3 @@
+import { startTrayPage } from './trayPage.jsx';
+
+startTrayPage();

@@ -1,3 +1,0 @@
-import { startTrayPage } from './tray/trayPage.jsx';
-
-startTrayPage();
