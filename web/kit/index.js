@@ -2,6 +2,7 @@ export { languageCatalogue, isLangCode, matchLangTag, langTagOf } from './langua
 export { createI18n } from './i18n.js';
 export { createThemeController, DARK_QUERY, themePrefOf } from './theme.js';
 export { pageStorage, readStored } from './storage.js';
+export { createListeners } from './listeners.js';
 export { textsFor } from './texts.js';
 export { formatBytes } from './formatBytes.js';
 export { kitLinks } from './links.js';

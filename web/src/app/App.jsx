@@ -1,6 +1,7 @@
-// The main window's root component: wires the page logic to React state,
-// the renderer, the shell's events, the timers, the theme and the updates.
-import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
+// The main window's root component: renders the page logic's state, read as an
+// external store, and wires the renderer, the shell's events, the timers,
+// the theme and the updates.
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useUpdateController } from '../../kit/index.js';
 import { useLangTag } from '../i18n/pageI18n.js';
 import { pageTheme } from '../settings/pageTheme.js';
@@ -27,17 +28,16 @@ function themeOf(controller) {
 
 // The renderer on the canvas, following the theme; the subscriptions, timers
 // and error hooks; then the start-up calls.
-function useMountedPage(page, canvasRef, setRenderer, openSettings) {
+function useMountedPage(page, canvasRef) {
   useEffect(() => {
     const renderer = new TreemapRenderer(canvasRef.current);
     renderer.setTheme(themeOf(pageTheme));
     page.setRenderer(renderer);
-    setRenderer(renderer);
     const stops = [
       pageTheme.subscribe(() => renderer.setTheme(themeOf(pageTheme))),
       pageTheme.init(),
       subscribe('scan_event', page.receiveScanEvent),
-      subscribe('open-settings', openSettings),
+      subscribe('open-settings', page.ctx.ui.openSettings),
       startPageTimers(page),
       installErrorHooks(window, page.ctx.debugLog),
     ];
@@ -45,7 +45,7 @@ function useMountedPage(page, canvasRef, setRenderer, openSettings) {
     return () => {
       for (const stop of stops) stop();
     };
-  }, [page, canvasRef, setRenderer, openSettings]);
+  }, [page, canvasRef]);
 }
 
 function useProgramVersion() {
@@ -62,43 +62,21 @@ export function App() {
   const controller = useUpdateController(updaterAdapter, UPDATE_OPTIONS);
   const manualCheck = useManualUpdateCheck(controller);
   const version = useProgramVersion();
-  const [, rerender] = useReducer((count) => count + 1, 0);
-  const [renderer, setRenderer] = useState(null);
-  const [settingsOpen, setSettingsOpen] = useState(false);
-  const [welcomeShown, setWelcomeShown] = useState(insideShell);
-  const [drives, setDrives] = useState([]);
-  const [contextMenu, setContextMenu] = useState(null);
-  const [pickerOpen, setPickerOpen] = useState(false);
-  const [address, setAddress] = useState('');
+  const [page] = useState(() => createMainPage());
+  const ui = useSyncExternalStore(page.subscribe, page.getSnapshot);
+  const { renderer } = ui;
   const canvasRef = useRef(null);
-  const [page] = useState(() =>
-    createMainPage({ ui: { hideWelcome: () => setWelcomeShown(false), setAddress, setDrives }, rerender }),
-  );
-  const openSettings = useCallback(() => setSettingsOpen(true), []);
-  useMountedPage(page, canvasRef, setRenderer, openSettings);
+  useMountedPage(page, canvasRef);
   // The free-space, unscanned and "__more__" tiles are named in the page's language.
   useEffect(() => {
     renderer?.dataChanged();
   }, [renderer, langTag]);
 
-  const ui = {
-    welcomeShown,
-    hideWelcome: page.ctx.ui.hideWelcome,
-    drives,
-    contextMenu,
-    setContextMenu,
-    openDrivePicker: () => setPickerOpen(true),
-    settingsOpen,
-    toggleSettings: () => setSettingsOpen((open) => !open),
-    closeSettings: () => setSettingsOpen(false),
-    address,
-    setAddress,
-  };
   return (
     <>
       <WindowHeader title={APP_TITLE} lang={langTag} onClose={closeCurrentWindow} />
       <MainView record={page.record} renderer={renderer} canvasRef={canvasRef} ops={page.ops} ui={ui} />
-      {settingsOpen && (
+      {ui.settingsOpen && (
         <SettingsView
           themePref={themePref}
           onThemePref={pageTheme.setPref}
@@ -110,7 +88,7 @@ export function App() {
         />
       )}
       <PageUpdateDialog controller={controller} />
-      <DrivePickerDialog open={pickerOpen} drives={drives} onPick={page.ops.requestScan} onClose={() => setPickerOpen(false)} />
+      <DrivePickerDialog open={ui.pickerOpen} drives={ui.drives} onPick={page.ops.requestScan} onClose={ui.closeDrivePicker} />
     </>
   );
 }

@@ -11,6 +11,7 @@ import { canExport, exportReport } from './exportReport.js';
 import { ignoreFailure } from '../shell/failureText.js';
 import { collapseAll, collapseFolder, expandFolder, redo, undo } from './history.js';
 import { refreshListings } from './listings.js';
+import { createPageView } from './pageView.js';
 import { handleScanEvent } from './scanEvents.js';
 import { createScanRecord, setStatus } from './scanRecord.js';
 import { requestScan } from './scanStart.js';
@@ -47,18 +48,17 @@ function createOps(ctx) {
   };
 }
 
-// `ui` holds the component's setters: hideWelcome(), setAddress(text),
-// setDrives(list). `rerender` renders the component again.
+// The page also holds what the window shows besides the record: read it with
+// useSyncExternalStore(page.subscribe, page.getSnapshot).
 export function createMainPage({
-  ui,
-  rerender,
   invoke: call = invoke,
   inside = insideShell(),
   now = () => performance.now(),
   notify = toast,
   translate = tr,
   langCode = () => pageI18n.getLang(),
-}) {
+} = {}) {
+  const view = createPageView({ welcomeShown: inside });
   const ctx = {
     record: createScanRecord(),
     renderer: null,
@@ -72,8 +72,8 @@ export function createMainPage({
     toast: notify,
     tr: translate,
     langCode,
-    ui,
-    rerender,
+    ui: view.actions,
+    rerender: view.rerender,
     debugLog: (msg) => call('debug_log', { msg }).catch(ignoreFailure),
   };
   const handle = (event) => handleScanEvent(ctx, event);
@@ -81,8 +81,11 @@ export function createMainPage({
     ctx,
     record: ctx.record,
     ops: createOps(ctx),
+    subscribe: view.subscribe,
+    getSnapshot: view.getSnapshot,
     setRenderer(renderer) {
       ctx.renderer = renderer;
+      view.actions.setRenderer(renderer);
     },
     handleScanEvent: handle,
     // A scan_event payload: its smoke diagnostic, then the handler. Until

@@ -1,5 +1,5 @@
 // The main page's logic over a recording command stand-in, a clock the test
-// moves, recorded component setters and a renderer on a recording canvas.
+// moves, recorded view setters and a renderer on a recording canvas.
 import { vi } from 'vitest';
 import { createMainPage } from '../../src/app/mainPage.js';
 import { rendererWith } from './treemap.js';
@@ -10,14 +10,11 @@ export { deferred, flushPromises as settle } from './updater.js';
 // (which may throw to refuse the call or return a promise the test settles).
 export function testPage({ answers = {}, inside = true, lang = 'en', withRenderer = true } = {}) {
   const clock = { now: 100_000 };
-  const ui = { hideWelcome: vi.fn(), setAddress: vi.fn(), setDrives: vi.fn() };
   const invoke = vi.fn(async (command, args) => {
     const answer = answers[command];
     return typeof answer === 'function' ? answer(args) : (answer ?? null);
   });
   const page = createMainPage({
-    ui,
-    rerender: vi.fn(),
     invoke,
     inside,
     now: () => clock.now,
@@ -25,6 +22,9 @@ export function testPage({ answers = {}, inside = true, lang = 'en', withRendere
     translate: (key, params) => ({ key, params }),
     langCode: () => lang,
   });
+  const { ui } = page.ctx;
+  for (const setter of ['hideWelcome', 'setAddress', 'setDrives']) vi.spyOn(ui, setter);
+  vi.spyOn(page.ctx, 'rerender');
   const renderer = withRenderer ? rendererWith([]) : null;
   page.setRenderer(renderer);
   const calls = (command) => invoke.mock.calls.filter(([name]) => name === command).map(([, args]) => args);
