@@ -11,7 +11,7 @@ import { expect } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { CHROMIUM_ARGS, ORIGIN } from './chromium.js';
 import { installMainShell } from './mainShell.js';
-import { screenshotDir, serveDist, usePageHooks } from './trayBrowser.js';
+import { screenshotDir, serveDist, registerPageHooks } from './trayBrowser.js';
 
 const e2eDir = dirname(fileURLToPath(import.meta.url));
 export const recording = JSON.parse(readFileSync(join(e2eDir, 'fixtures', 'mainScan.json'), 'utf8'));
@@ -112,8 +112,8 @@ function mainPageDriver(page, errors, close) {
   return driver;
 }
 
-export function useMainPage() {
-  return usePageHooks('index.html', openMainPage);
+export function registerMainPageHooks() {
+  return registerPageHooks('index.html', openMainPage);
 }
 
 // How many distinct colours a grid of canvas samples shows (1 for a canvas

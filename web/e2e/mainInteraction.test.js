@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { PALETTES } from '../src/renderer/colors.js';
-import { completed, recording, rootPage, showRecordedScan, tileAt, useMainPage, waitForTreemap } from './mainBrowser.js';
+import { completed, recording, rootPage, showRecordedScan, tileAt, registerMainPageHooks, waitForTreemap } from './mainBrowser.js';
 
-const openMain = useMainPage();
+const openMain = registerMainPageHooks();
 const en = dictionaries.en;
 const ROOT = recording.root;
 const WIDE = { name: 'wide', path: `${ROOT}/wide` };

@@ -10,11 +10,11 @@ import {
   progressEvents,
   recording,
   startEvent,
-  useMainPage,
+  registerMainPageHooks,
   waitForTreemap,
 } from './mainBrowser.js';
 
-const openMain = useMainPage();
+const openMain = registerMainPageHooks();
 const ROOT = recording.root;
 const [rootDrive] = recording.drives;
 const usedBytes = rootDrive.used;

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import en from '../src/i18n/en.js';
-import { doneEvent, PROGRESS_GAP_MS, progressEvents, recording, startEvent, useMainPage, waitForTreemap } from './mainBrowser.js';
+import { doneEvent, PROGRESS_GAP_MS, progressEvents, recording, startEvent, registerMainPageHooks, waitForTreemap } from './mainBrowser.js';
 
-const openMain = useMainPage();
+const openMain = registerMainPageHooks();
 
 // Waits until the bar's fill, animated over 0.3 s, has reached `pct` % of the bar.
 function barFilledTo(page, pct) {

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { formatBytes } from '../kit/index.js';
 import { dictionaries } from '../src/i18n/dictionaries.js';
-import { completed, findTile, openMainPage, recording, showRecordedScan, tileAt, useMainPage } from './mainBrowser.js';
+import { completed, findTile, openMainPage, recording, showRecordedScan, tileAt, registerMainPageHooks } from './mainBrowser.js';
 
-const openMain = useMainPage();
+const openMain = registerMainPageHooks();
 const en = dictionaries.en;
 const ROOT = recording.root;
 const WIDE = { name: 'wide', path: `${ROOT}/wide` };

@@ -111,7 +111,7 @@ export function commandCalls(calls, command) {
 // Registers the hooks of a test file for the built page `file` and returns
 // `open`. After each test the page must have had no script error and no
 // policy violation.
-export function usePageHooks(file, open) {
+export function registerPageHooks(file, open) {
   let opened;
   beforeAll(() => {
     if (!existsSync(join(distDir, file))) throw new Error('build the pages first: node build.mjs');
@@ -130,6 +130,6 @@ export function usePageHooks(file, open) {
   return async (options) => (opened = await open(options));
 }
 
-export function useTrayPage() {
-  return usePageHooks('tray_menu.html', openTrayPage);
+export function registerTrayPageHooks() {
+  return registerPageHooks('tray_menu.html', openTrayPage);
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { commandCalls, useTrayPage } from './trayBrowser.js';
+import { commandCalls, registerTrayPageHooks } from './trayBrowser.js';
 
-const openTray = useTrayPage();
+const openTray = registerTrayPageHooks();
 const FIT_CALL = 'window.__zqTrayFit && window.__zqTrayFit();';
 
 const blurWindow = (page) => page.evaluate(() => window.dispatchEvent(new Event('blur')));

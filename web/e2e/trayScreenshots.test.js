@@ -1,9 +1,9 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { screenshotDir, useTrayPage } from './trayBrowser.js';
+import { screenshotDir, registerTrayPageHooks } from './trayBrowser.js';
 
-const openTray = useTrayPage();
+const openTray = registerTrayPageHooks();
 
 const backgroundOf = (locator) => locator.evaluate((element) => getComputedStyle(element).backgroundColor);
 const TRANSPARENT = 'rgba(0, 0, 0, 0)';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { useTrayPage } from './trayBrowser.js';
+import { registerTrayPageHooks } from './trayBrowser.js';
 
-const openTray = useTrayPage();
+const openTray = registerTrayPageHooks();
 const isLight = (page) => page.evaluate(() => document.documentElement.classList.contains('light'));
 const menuBackground = (page) =>
   page.locator('.vyk-traymenu').evaluate((menu) => getComputedStyle(menu).backgroundColor);

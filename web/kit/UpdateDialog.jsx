@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { textsFor } from './texts.js';
+import { useLatest } from './useLatest.js';
 
 const TEXTS = {
   zh: {
@@ -98,8 +99,7 @@ function Actions({ phase, texts, onAccept, onDismiss, onRetry, onInstall }) {
 // into one, so it never closes the dialog, however often it is pressed.
 function useModal(onCancelRequest) {
   const ref = useRef(null);
-  const cancelRequest = useRef(onCancelRequest);
-  cancelRequest.current = onCancelRequest;
+  const cancelRequest = useLatest(onCancelRequest);
   useEffect(() => {
     const dialog = ref.current;
     if (!dialog.open) dialog.showModal();
@@ -119,7 +119,7 @@ function useModal(onCancelRequest) {
       dialog.removeEventListener('cancel', onCancel);
       if (dialog.open) dialog.close();
     };
-  }, []);
+  }, [cancelRequest]);
   return ref;
 }
 

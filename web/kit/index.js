@@ -16,4 +16,5 @@ export { TrayMenu } from './TrayMenu.jsx';
 export { ExternalLinkIcon } from './ExternalLinkIcon.jsx';
 export { createUpdateController } from './updateController.js';
 export { useUpdateController } from './useUpdateController.js';
+export { useLatest } from './useLatest.js';
 export { UpdateDialog } from './UpdateDialog.jsx';

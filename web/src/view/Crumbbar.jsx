@@ -2,6 +2,7 @@
 // name filter, which reaches the renderer 250 ms after the last input.
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { tr } from '../i18n/pageI18n.js';
+import { useLatest } from '../../kit/index.js';
 import { folderId, nodeIdOf } from '../data/treeStore.js';
 
 export const FILTER_DELAY_MS = 250;
@@ -64,8 +65,7 @@ function Filter({ renderer }) {
   const placeholder = tr('filter.placeholder');
   const fieldRef = usePlaceholderWidth(placeholder);
   const timer = useRef(null);
-  const target = useRef(renderer);
-  target.current = renderer;
+  const target = useLatest(renderer);
   const cancel = () => {
     clearTimeout(timer.current);
     timer.current = null;

@@ -1,5 +1,6 @@
 // The modal drive picker that the Scan button opens.
 import { useEffect, useRef } from 'react';
+import { useLatest } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
 import { DriveCards } from './DriveCard.jsx';
 import { listenAll } from './listenAll.js';
@@ -12,12 +13,11 @@ function closeModal(dialog) {
   }
 }
 
-// Shows the dialog as a modal while mounted and closes it when unmounted; its
-// cancel request (Escape) goes to `onCancelRequest` instead of closing it.
-function useModal(onCancelRequest) {
-  const ref = useRef(null);
-  const latest = useRef(onCancelRequest);
-  latest.current = onCancelRequest;
+// Shows the dialog in `ref` as a modal while mounted and closes it when
+// unmounted; its cancel request (Escape) goes to `onCancelRequest` instead of
+// closing it.
+function useModal(ref, onCancelRequest) {
+  const latest = useLatest(onCancelRequest);
   useEffect(() => {
     const dialog = ref.current;
     if (!dialog.open) dialog.showModal();
@@ -31,16 +31,16 @@ function useModal(onCancelRequest) {
       stopListening();
       closeModal(dialog);
     };
-  }, []);
-  return ref;
+  }, [ref, latest]);
 }
 
 function OpenPicker({ drives, onPick, onClose }) {
+  const ref = useRef(null);
   const close = () => {
     closeModal(ref.current);
     onClose();
   };
-  const ref = useModal(close);
+  useModal(ref, close);
   const pick = (root) => {
     close();
     onPick(root);

@@ -1,6 +1,7 @@
 // What the main window shows below its title bar, and the mouse and keyboard
 // handling around the treemap.
 import { useEffect, useRef } from 'react';
+import { useLatest } from '../../kit/index.js';
 import { attachCanvasPointer } from './canvasPointer.js';
 import { ContextMenu } from './ContextMenu.jsx';
 import { Crumbbar } from './Crumbbar.jsx';
@@ -14,8 +15,7 @@ import { attachWindowEvents } from './windowEvents.js';
 // they read the page's latest props through `live`. After every render the
 // tooltip follows what now lies under the pointer.
 function useInteraction(page, canvasRef, tooltipRef) {
-  const live = useRef(page);
-  live.current = page;
+  const live = useLatest(page);
   const pointer = useRef(null);
   const { renderer } = page;
   useEffect(() => {
@@ -26,7 +26,7 @@ function useInteraction(page, canvasRef, tooltipRef) {
       pointer.current = null;
       detachers.forEach((detach) => detach());
     };
-  }, [renderer, canvasRef, tooltipRef]);
+  }, [renderer, canvasRef, tooltipRef, live]);
   useEffect(() => pointer.current?.refresh());
 }
 

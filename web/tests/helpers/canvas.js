@@ -22,7 +22,9 @@ export function fakeContext() {
     ),
   };
   for (const key of STATE_KEYS) {
-    Object.defineProperty(ctx, key, { get: () => state[key], set: (value) => (state[key] = value) });
+    Object.defineProperty(ctx, key, { get: () => state[key], set: (value) => {
+        state[key] = value;
+      } });
   }
   return ctx;
 }

@@ -1,7 +1,8 @@
 // The main window's view over a real renderer on a recording canvas, with
 // stand-ins for the page's operations and component state.
-import { act, createRef, useState } from 'react';
+import { act, createRef, useSyncExternalStore } from 'react';
 import { vi } from 'vitest';
+import { createListeners } from '../../kit/index.js';
 import { createScanRecord } from '../../src/app/scanRecord.js';
 import { TreemapRenderer } from '../../src/renderer/TreemapRenderer.js';
 import { MainView } from '../../src/view/MainView.jsx';
@@ -17,9 +18,22 @@ export function scanRecord(fields = {}) {
   return { ...createScanRecord(), ...fields };
 }
 
+// `refresh()` renders the view again, as a change of the page's store does.
+function refresher() {
+  const listeners = createListeners();
+  let version = 0;
+  return {
+    subscribe: listeners.subscribe,
+    getSnapshot: () => version,
+    refresh() {
+      version += 1;
+      listeners.notify();
+    },
+  };
+}
+
 function Harness({ page }) {
-  const [, setTick] = useState(0);
-  page.refresh = () => setTick((tick) => tick + 1);
+  useSyncExternalStore(page.refresher.subscribe, page.refresher.getSnapshot);
   return <MainView record={page.record} renderer={page.renderer} canvasRef={page.canvasRef} ops={page.ops} ui={{ ...page.ui }} />;
 }
 
@@ -64,7 +78,8 @@ function stubUi(page, fields) {
 // attached (like App at mount) and renders again with it.
 // `exportable` is what the page's export check answers.
 export function mountMainView({ pages = [], record = {}, ui = {}, exportable = false } = {}) {
-  const page = { record: scanRecord(record), renderer: null, canvasRef: createRef(), refresh: () => {}, exportable };
+  const changes = refresher();
+  const page = { record: scanRecord(record), renderer: null, canvasRef: createRef(), refresher: changes, refresh: changes.refresh, exportable };
   page.ops = stubOps(page);
   page.ui = stubUi(page, ui);
   const view = render(<Harness page={page} />);
