@@ -17,7 +17,9 @@ try {
   if (opened.errors.length > 0) throw new Error(opened.errors.join('\n'));
   const ms = (value) => value.toFixed(1).padStart(7);
   const ratio = (value, reference) => (value / reference).toFixed(2).padStart(6);
-  console.log('case                                 tiles frames | layout   plain  ratio  first  ratio | hover |    pan  fresh  ratio |   zoom  plain  ratio');
+  console.log(
+    'case                                 tiles frames | layout   plain  ratio  first  ratio | hover |    pan  fresh  ratio |   zoom  plain  ratio',
+  );
   for (const r of results) {
     console.log(
       `${r.name.padEnd(36)} ${String(r.tiles).padStart(5)} ${String(r.frames).padStart(6)} |` +

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
 import { PALETTES } from '../src/renderer/colors.js';
-import { completed, recording, rootPage, showRecordedScan, tileAt, registerMainPageHooks, waitForTreemap } from './mainBrowser.js';
+import {
+  completed,
+  recording,
+  rootPage,
+  showRecordedScan,
+  tileAt,
+  registerMainPageHooks,
+  waitForTreemap,
+} from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
 const en = dictionaries.en;
@@ -16,9 +24,9 @@ async function openContextMenu(page, tile) {
   const { x, y } = await tileAt(page, tile);
   await page.mouse.click(x, y, { button: 'right' });
   await page.locator('#ctxmenu').waitFor();
-  return page.locator('#ctxmenu .mi').evaluateAll((entries) =>
-    entries.map((entry) => entry.dataset.act ?? entry.textContent),
-  );
+  return page
+    .locator('#ctxmenu .mi')
+    .evaluateAll((entries) => entries.map((entry) => entry.dataset.act ?? entry.textContent));
 }
 
 function canvasCorner(page) {
@@ -47,7 +55,12 @@ describe('main page keyboard in Chromium', () => {
   // download never ends.
   async function offerUpdateOverSettings(page) {
     await page.evaluate(() => {
-      window.__shell.update = { version: '1.2.0', body: null, date: '', downloadAndInstall: () => new Promise(() => {}) };
+      window.__shell.update = {
+        version: '1.2.0',
+        body: null,
+        date: '',
+        downloadAndInstall: () => new Promise(() => {}),
+      };
     });
     await page.locator('#btn-settings').click();
     await page.locator('#settings .set-nav-item', { hasText: 'About' }).click();
@@ -58,20 +71,23 @@ describe('main page keyboard in Chromium', () => {
   it.each([
     ['offered', 'detached'],
     ['downloading', 'visible'],
-  ])('Escape with an update %s over the Settings view closes the view; the dialog is then %s', async (phase, dialogState) => {
-    const main = await openMain();
-    const { page } = main;
-    await page.locator('#welcome').waitFor();
-    await offerUpdateOverSettings(page);
-    if (phase === 'downloading') {
-      await page.getByRole('button', { name: 'Update now' }).click();
-      await page.locator('.vyk-update-status', { hasText: 'Downloading' }).waitFor();
-    }
-    await page.keyboard.press('Escape');
-    await page.locator('#settings').waitFor({ state: 'detached' });
-    await page.locator('dialog.vyk-update').waitFor({ state: dialogState });
-    expect(await page.locator('#welcome').isVisible()).toBe(true);
-  });
+  ])(
+    'Escape with an update %s over the Settings view closes the view; the dialog is then %s',
+    async (phase, dialogState) => {
+      const main = await openMain();
+      const { page } = main;
+      await page.locator('#welcome').waitFor();
+      await offerUpdateOverSettings(page);
+      if (phase === 'downloading') {
+        await page.getByRole('button', { name: 'Update now' }).click();
+        await page.locator('.vyk-update-status', { hasText: 'Downloading' }).waitFor();
+      }
+      await page.keyboard.press('Escape');
+      await page.locator('#settings').waitFor({ state: 'detached' });
+      await page.locator('dialog.vyk-update').waitFor({ state: dialogState });
+      expect(await page.locator('#welcome').isVisible()).toBe(true);
+    },
+  );
 
   it('forgets the selection when a new scan starts', async () => {
     const main = await openScanned();
@@ -131,7 +147,8 @@ describe('main page canvas in Chromium', () => {
     const file = largestRow(wideListing);
     await tileAt(page, { name: file.n, path: `${WIDE.path}/${file.n}` });
 
-    const enabled = () => Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
+    const enabled = () =>
+      Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
     expect(await enabled()).toEqual([true, false, true, true]);
     await page.locator('#btn-back').click();
     await expect.poll(() => crumbs(page)).toEqual([ROOT]);
@@ -152,7 +169,8 @@ describe('main page canvas in Chromium', () => {
   it('leaves a folder collapsed when its listing arrives after Back', async () => {
     const main = await openScanned();
     const { page } = main;
-    const enabled = () => Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
+    const enabled = () =>
+      Promise.all(['#btn-back', '#btn-fwd', '#btn-up', '#btn-root'].map((id) => page.locator(id).isEnabled()));
     const { x, y } = await tileAt(page, WIDE);
     await main.hold('list_children');
     await page.mouse.click(x, y);
@@ -232,10 +250,17 @@ describe('main page context menu in Chromium', () => {
     const main = await openScanned();
     const { page } = main;
     const cases = [
-      ['open', async () => expect((await main.waitForCalls('open_explorer')).map((c) => c.args)).toEqual([{ path: WIDE.path }])],
+      [
+        'open',
+        async () =>
+          expect((await main.waitForCalls('open_explorer')).map((c) => c.args)).toEqual([{ path: WIDE.path }]),
+      ],
       ['copy-path', () => expect.poll(() => main.text('#st-stats')).toBe(`Copied: ${WIDE.path}`)],
       ['copy-name', () => expect.poll(() => main.text('#st-stats')).toBe('Copied: wide')],
-      ['rescan', async () => expect((await main.waitForCalls('start_scan')).map((c) => c.args)).toEqual([{ path: WIDE.path }])],
+      [
+        'rescan',
+        async () => expect((await main.waitForCalls('start_scan')).map((c) => c.args)).toEqual([{ path: WIDE.path }]),
+      ],
     ];
     for (const [act, check] of cases) {
       await openContextMenu(page, WIDE);
@@ -286,7 +311,9 @@ describe('main page drive picker in Chromium', () => {
     await page.locator('#btn-scan').click();
     await page.locator('#dlg-scan-drives .drive').nth(1).click();
     await page.locator('#dlg-scan').waitFor({ state: 'hidden' });
-    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([{ path: recording.drives[1].root }]);
+    expect((await main.waitForCalls('start_scan')).map((call) => call.args)).toEqual([
+      { path: recording.drives[1].root },
+    ]);
   });
 });
 
@@ -316,7 +343,10 @@ describe('main page language and theme in Chromium', () => {
     const { page } = main;
     await page.locator('#welcome .drive').first().waitFor();
     const shown = () =>
-      Promise.all([page.locator('#drives .drive .dk').allTextContents(), page.locator('#addr').getAttribute('placeholder')]);
+      Promise.all([
+        page.locator('#drives .drive .dk').allTextContents(),
+        page.locator('#addr').getAttribute('placeholder'),
+      ]);
     const expectedIn = (lang) => [
       ['drive.kind.local', 'drive.kind.ramDisk'].map((key) => dictionaries[lang][key]),
       dictionaries[lang]['addr.placeholderPosix'],

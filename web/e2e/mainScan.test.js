@@ -53,7 +53,10 @@ describe('main page scans in Chromium', () => {
     const { page } = main;
     await page.locator('#welcome').waitFor();
     expect(await page.locator('#drives .drive .dl').allTextContents()).toEqual(recording.drives.map((d) => d.letter));
-    expect(await page.locator('#drives .drive .dk').allTextContents()).toEqual([en['drive.kind.local'], en['drive.kind.ramDisk']]);
+    expect(await page.locator('#drives .drive .dk').allTextContents()).toEqual([
+      en['drive.kind.local'],
+      en['drive.kind.ramDisk'],
+    ]);
     expect(await main.text('#st-stats')).toBe(en['status.ready']);
     expect(await page.locator('#btn-export').isDisabled()).toBe(true);
 
@@ -168,7 +171,7 @@ describe('main page scans in Chromium', () => {
     expect(await page.locator('#btn-export').getAttribute('title')).toBe(en['btn.exportNeedScan']);
   });
 
-  it('turns export off after a refused start that follows a scan, and on with the next scan\'s tree', async () => {
+  it("turns export off after a refused start that follows a scan, and on with the next scan's tree", async () => {
     const main = await openMain();
     const { page } = main;
     const scanPath = async (path) => {
@@ -216,7 +219,7 @@ describe('main page scans in Chromium', () => {
 });
 
 describe('main page drive figures in Chromium', () => {
-  it('keeps the current scan\'s drive when the lookup of the scan it replaced answers last', async () => {
+  it("keeps the current scan's drive when the lookup of the scan it replaced answers last", async () => {
     const main = await openMain();
     const { page } = main;
     await page.locator('#welcome .drive').first().waitFor();
@@ -249,7 +252,12 @@ describe('main page report export in Chromium', () => {
   it.each([
     ['en', { path: SAVED }, 'ok', fill(en['export.saved'], { n: 'Vorntide-report-20261217-101500.html' })],
     ['zh', { path: 'C:\\Users\\a\\Documents\\报告.html' }, 'ok', fill(zh['export.saved'], { n: '报告.html' })],
-    ['en', { reject: '代次不匹配: 请求 1 当前 2' }, 'err', fill(en['export.failed'], { e: '代次不匹配: 请求 1 当前 2' })],
+    [
+      'en',
+      { reject: '代次不匹配: 请求 1 当前 2' },
+      'err',
+      fill(en['export.failed'], { e: '代次不匹配: 请求 1 当前 2' }),
+    ],
   ])('in %s, answered %j, shows a %s notice', async (lang, answer, kind, text) => {
     const main = await openMain({ lang });
     const { page } = main;

@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import en from '../src/i18n/en.js';
-import { doneEvent, PROGRESS_GAP_MS, progressEvents, recording, startEvent, registerMainPageHooks, waitForTreemap } from './mainBrowser.js';
+import {
+  doneEvent,
+  PROGRESS_GAP_MS,
+  progressEvents,
+  recording,
+  startEvent,
+  registerMainPageHooks,
+  waitForTreemap,
+} from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
 
@@ -33,7 +41,9 @@ describe('main page screenshots', () => {
     await main.emit(doneEvent);
     await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
     // The bar's width is animated.
-    await page.locator('#pbar-fill').evaluate((bar) => Promise.all(bar.getAnimations().map((animation) => animation.finished)));
+    await page
+      .locator('#pbar-fill')
+      .evaluate((bar) => Promise.all(bar.getAnimations().map((animation) => animation.finished)));
     await page.mouse.move(550, 400);
     await page.locator('#tooltip').waitFor();
     await main.screenshot(`main-done-${theme}`);

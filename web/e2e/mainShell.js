@@ -41,10 +41,12 @@ export function installMainShell({ drives, listings, stored }) {
   }
 
   // An operation that is recorded under `name` and resolves to `value`.
-  const recorded = (name, value = undefined) => async (args) => {
-    record(name, args);
-    return value;
-  };
+  const recorded =
+    (name, value = undefined) =>
+    async (args) => {
+      record(name, args);
+      return value;
+    };
 
   window.__shell = shell;
   window.__VORNTIDE__ = {
@@ -73,7 +75,11 @@ export function installMainShell({ drives, listings, stored }) {
     event: {
       listen: async (event, handler) => {
         listeners.set(event, [...(listeners.get(event) ?? []), handler]);
-        return () => listeners.set(event, listeners.get(event).filter((other) => other !== handler));
+        return () =>
+          listeners.set(
+            event,
+            listeners.get(event).filter((other) => other !== handler),
+          );
       },
     },
     app: { getVersion: async () => '0.9.11' },

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { formatBytes } from '../kit/index.js';
 import { dictionaries } from '../src/i18n/dictionaries.js';
-import { completed, findTile, openMainPage, recording, showRecordedScan, tileAt, registerMainPageHooks } from './mainBrowser.js';
+import {
+  completed,
+  findTile,
+  openMainPage,
+  recording,
+  showRecordedScan,
+  tileAt,
+  registerMainPageHooks,
+} from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
 const en = dictionaries.en;
@@ -186,10 +194,13 @@ describe('main page tooltip in Chromium', () => {
 // The WCAG contrast ratio of two "rgb(r, g, b)" colours.
 function contrast(first, second) {
   const luminance = (color) => {
-    const [r, g, b] = color.match(/\d+(\.\d+)?/g).slice(0, 3).map((value) => {
-      const channel = Number(value) / 255;
-      return channel <= 0.03928 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
-    });
+    const [r, g, b] = color
+      .match(/\d+(\.\d+)?/g)
+      .slice(0, 3)
+      .map((value) => {
+        const channel = Number(value) / 255;
+        return channel <= 0.03928 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
+      });
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
   };
   const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
@@ -246,12 +257,18 @@ describe('main page styles in Chromium', () => {
 
   it.each(['dark', 'light'])('keeps a long mount point inside its drive card, %s theme', async (theme) => {
     const mount = '/media/someone/BACKUP-DISK-OF-THE-WHOLE-FAMILY-2024/archive/photographs';
-    const drives = [...recording.drives, { letter: mount, kind: 'USB', label: 'Backup', root: mount, total: 2e12, free: 5e11 }];
+    const drives = [
+      ...recording.drives,
+      { letter: mount, kind: 'USB', label: 'Backup', root: mount, total: 2e12, free: 5e11 },
+    ];
     const main = await openMain({ theme });
     const { page } = main;
     await main.answer('list_drives', drives);
     await page.locator('#btn-scan').click();
-    await page.locator('#dlg-scan-drives .drive').nth(drives.length - 1).waitFor();
+    await page
+      .locator('#dlg-scan-drives .drive')
+      .nth(drives.length - 1)
+      .waitFor();
     for (const container of ['#dlg-scan', '#welcome']) {
       const overflow = await page.locator(container).evaluate((element) => ({
         container: element.scrollWidth - element.clientWidth,
@@ -321,7 +338,7 @@ describe('main page frames in Chromium', () => {
     return { main, at };
   }
 
-  it('draws a frame\'s label under the tiles and frames inside it', { timeout: 120000 }, async () => {
+  it("draws a frame's label under the tiles and frames inside it", { timeout: 120000 }, async () => {
     const labelled = await expandedAndZoomedOut(openMain, 'wide');
     const shown = await canvasPixels(labelled.main.page);
     let plain;
@@ -346,7 +363,9 @@ describe('main page frames in Chromium', () => {
         const tooltip = document.getElementById('tooltip');
         const tiles = [];
         for (const [x, y] of points) {
-          canvas.dispatchEvent(new MouseEvent('mousemove', { clientX: left + x + 0.5, clientY: top + y + 0.5, bubbles: true }));
+          canvas.dispatchEvent(
+            new MouseEvent('mousemove', { clientX: left + x + 0.5, clientY: top + y + 0.5, bubbles: true }),
+          );
           const lines = [...tooltip.children].map((line) => line.textContent);
           if (tooltip.style.display !== 'none' && lines.length !== 3) tiles.push([x, y, lines[0]]);
         }
@@ -392,7 +411,9 @@ describe('main page frames in Chromium', () => {
     await expect.poll(() => main.text('#st-stats')).toBe(en['status.done']);
     const canvas = await box(page, '#treemap');
     const stripY = canvas.y + height - 1 - high / 2;
-    await expect.poll(async () => (await tooltipAt(page, canvas.x + canvas.width / 2, stripY))?.slice(0, 2)).toEqual(['thin', `${ROOT}/thin`]);
+    await expect
+      .poll(async () => (await tooltipAt(page, canvas.x + canvas.width / 2, stripY))?.slice(0, 2))
+      .toEqual(['thin', `${ROOT}/thin`]);
     await page.mouse.click(canvas.x + canvas.width / 2, stripY);
     await expect.poll(() => crumbs(page)).toEqual([ROOT, 'thin']);
     expect((await tooltipAt(page, canvas.x + canvas.width / 2, stripY))[2]).toBe(en['tip.collapseBand']);

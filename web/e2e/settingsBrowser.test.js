@@ -65,7 +65,11 @@ describe('Settings view in Chromium', () => {
     await screenshot(page, `settings-about-${lang}-${theme}`);
     const layout = await page.evaluate(() => {
       const box = (selector) => document.querySelector(selector).getBoundingClientRect();
-      return { nav: box('.set-nav').width, header: box('#settings > .vyk-winheader').width, close: box('.vyk-winheader-close').right };
+      return {
+        nav: box('.set-nav').width,
+        header: box('#settings > .vyk-winheader').width,
+        close: box('.vyk-winheader-close').right,
+      };
     });
     expect(layout).toEqual({ nav: 168, header: 1100, close: expect.closeTo(1088, 0) });
   });

@@ -42,7 +42,11 @@ function installShellStandIn() {
     event: {
       listen: async (event, handler) => {
         listeners.set(event, [...(listeners.get(event) ?? []), handler]);
-        return () => listeners.set(event, listeners.get(event).filter((other) => other !== handler));
+        return () =>
+          listeners.set(
+            event,
+            listeners.get(event).filter((other) => other !== handler),
+          );
       },
     },
     opener: { openUrl: async (url) => record('openUrl', url) },

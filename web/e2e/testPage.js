@@ -63,7 +63,9 @@ export async function openTestPage({ html, entry, query = '', viewport, colorSch
     await context.addInitScript((entries) => {
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
       window.__violations = [];
-      document.addEventListener('securitypolicyviolation', (event) => window.__violations.push(event.violatedDirective));
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.__violations.push(event.violatedDirective),
+      );
     }, stored);
     const tab = context.pages()[0] ?? (await context.newPage());
     const errors = [];

@@ -30,7 +30,12 @@ function prepareWindow({ withApi, stored }) {
   if (!withApi) return;
   const record = (command, args) => {
     const root = document.getElementById('tray-root');
-    window.__calls.push({ command, args, at: performance.now(), closing: Boolean(root?.classList.contains('closing')) });
+    window.__calls.push({
+      command,
+      args,
+      at: performance.now(),
+      closing: Boolean(root?.classList.contains('closing')),
+    });
   };
   window.__VORNTIDE__ = {
     invoke: (command, args) => {

@@ -54,7 +54,9 @@ describe('tray page protocol', () => {
     await blurWindow(tray.page);
     await tray.waitForCalls('hide', 3);
     // Both closes have run their course and the fade is undone; no other hide came with them.
-    await expect.poll(() => tray.page.locator('#tray-root').evaluate((root) => getComputedStyle(root).opacity)).toBe('1');
+    await expect
+      .poll(() => tray.page.locator('#tray-root').evaluate((root) => getComputedStyle(root).opacity))
+      .toBe('1');
     expect(commandCalls(await tray.calls(), 'hide')).toHaveLength(3);
   });
 

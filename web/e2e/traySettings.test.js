@@ -9,7 +9,10 @@ const menuBackground = (page) =>
 // Switches the system setting and waits for the frame in which the page heard of it.
 async function setSystemScheme(page, colorScheme) {
   await page.emulateMedia({ colorScheme });
-  await page.waitForFunction((dark) => matchMedia('(prefers-color-scheme: dark)').matches === dark, colorScheme === 'dark');
+  await page.waitForFunction(
+    (dark) => matchMedia('(prefers-color-scheme: dark)').matches === dark,
+    colorScheme === 'dark',
+  );
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 

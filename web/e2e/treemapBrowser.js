@@ -6,6 +6,10 @@ import { openTestPage } from './testPage.js';
 
 export const TREEMAP_PAGE_ENTRY = join(dirname(fileURLToPath(import.meta.url)), 'treemapPage.js');
 
-export function openCanvasPage({ entry = TREEMAP_PAGE_ENTRY, query = '', viewport = { width: 900, height: 600 } } = {}) {
+export function openCanvasPage({
+  entry = TREEMAP_PAGE_ENTRY,
+  query = '',
+  viewport = { width: 900, height: 600 },
+} = {}) {
   return openTestPage({ html: 'treemap.html', entry, query, viewport });
 }

@@ -16,31 +16,34 @@ afterAll(() => opened?.close());
 // more than `near` levels, and the mean difference (a shift of the whole
 // picture).
 function paintedAgainstReference(page, { deepChain, zoom, ratio, theme }, near) {
-  return page.evaluate(([chain, [factor, x, y], pixelRatio, colors, levels]) => {
-    const renderer = window.__treemap;
-    Object.defineProperty(window, 'devicePixelRatio', { value: pixelRatio, configurable: true });
-    if (chain) window.__showDeepChain();
-    renderer.setTheme(colors);
-    renderer.resetView();
-    renderer.zoomAt(factor, x, y);
-    renderer.invalidateLayout();
-    const { width, height } = renderer.canvas;
-    const painted = renderer.ctx.getImageData(0, 0, width, height).data;
-    const reference = window.__referenceCanvas(renderer).getContext('2d').getImageData(0, 0, width, height).data;
-    let differing = 0;
-    let far = 0;
-    let largest = 0;
-    let sum = 0;
-    for (let i = 0; i < painted.length; i += 1) {
-      const difference = painted[i] - reference[i];
-      const size = Math.abs(difference);
-      if (size > 0) differing += 1;
-      if (size > levels) far += 1;
-      largest = Math.max(largest, size);
-      sum += difference;
-    }
-    return { largest, share: differing / painted.length, farShare: far / painted.length, mean: sum / painted.length };
-  }, [deepChain, zoom, ratio, theme, near]);
+  return page.evaluate(
+    ([chain, [factor, x, y], pixelRatio, colors, levels]) => {
+      const renderer = window.__treemap;
+      Object.defineProperty(window, 'devicePixelRatio', { value: pixelRatio, configurable: true });
+      if (chain) window.__showDeepChain();
+      renderer.setTheme(colors);
+      renderer.resetView();
+      renderer.zoomAt(factor, x, y);
+      renderer.invalidateLayout();
+      const { width, height } = renderer.canvas;
+      const painted = renderer.ctx.getImageData(0, 0, width, height).data;
+      const reference = window.__referenceCanvas(renderer).getContext('2d').getImageData(0, 0, width, height).data;
+      let differing = 0;
+      let far = 0;
+      let largest = 0;
+      let sum = 0;
+      for (let i = 0; i < painted.length; i += 1) {
+        const difference = painted[i] - reference[i];
+        const size = Math.abs(difference);
+        if (size > 0) differing += 1;
+        if (size > levels) far += 1;
+        largest = Math.max(largest, size);
+        sum += difference;
+      }
+      return { largest, share: differing / painted.length, farShare: far / painted.length, mean: sum / painted.length };
+    },
+    [deepChain, zoom, ratio, theme, near],
+  );
 }
 
 // Edges inside a pixel blend by the share covered in both drawings; the plain

@@ -12,10 +12,13 @@ afterEach(async () => {
 
 // The canvas pixel at whole coordinates (pixel ratio 1), as [r, g, b].
 function pixelAt(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const data = document.getElementById('treemap').getContext('2d').getImageData(px, py, 1, 1).data;
-    return [data[0], data[1], data[2]];
-  }, [x, y]);
+  return page.evaluate(
+    ([px, py]) => {
+      const data = document.getElementById('treemap').getContext('2d').getImageData(px, py, 1, 1).data;
+      return [data[0], data[1], data[2]];
+    },
+    [x, y],
+  );
 }
 
 // The screen rectangle of a tile and the tile picked at its centre.

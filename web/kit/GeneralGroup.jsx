@@ -6,7 +6,13 @@ import { SettingsRow } from './SettingsRow.jsx';
 const TEXTS = {
   en: { theme: 'Theme', language: 'Language', themeSystem: 'System', themeLight: 'Light', themeDark: 'Dark' },
   zh: { theme: '主题', language: '语言', themeSystem: '跟随系统', themeLight: '浅色', themeDark: '深色' },
-  de: { theme: 'Erscheinungsbild', language: 'Sprache', themeSystem: 'System', themeLight: 'Hell', themeDark: 'Dunkel' },
+  de: {
+    theme: 'Erscheinungsbild',
+    language: 'Sprache',
+    themeSystem: 'System',
+    themeLight: 'Hell',
+    themeDark: 'Dunkel',
+  },
   ja: { theme: 'テーマ', language: '言語', themeSystem: 'システムに従う', themeLight: 'ライト', themeDark: 'ダーク' },
   es: { theme: 'Tema', language: 'Idioma', themeSystem: 'Sistema', themeLight: 'Claro', themeDark: 'Oscuro' },
 };
@@ -20,9 +26,7 @@ function textsOf(lang) {
 export function GeneralGroup({ lang = 'en', theme, onTheme, onLang, langs = ALL_CODES, disabled }) {
   const texts = textsOf(lang);
   const langId = useId();
-  const languages = langs
-    .map((code) => languageCatalogue.find((language) => language.code === code))
-    .filter(Boolean);
+  const languages = langs.map((code) => languageCatalogue.find((language) => language.code === code)).filter(Boolean);
   const themeOptions = [
     { value: 'system', label: texts.themeSystem },
     { value: 'light', label: texts.themeLight },

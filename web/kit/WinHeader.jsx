@@ -13,7 +13,15 @@ const dragRegion = { [DRAG_REGION_ATTR]: '' };
 
 function Glyph({ children }) {
   return (
-    <svg width="14" height="14" viewBox="0 0 16 16" fill="none" stroke="currentColor" strokeWidth="1.5" strokeLinecap="round">
+    <svg
+      width="14"
+      height="14"
+      viewBox="0 0 16 16"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="1.5"
+      strokeLinecap="round"
+    >
       {children}
     </svg>
   );

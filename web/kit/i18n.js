@@ -16,12 +16,7 @@ function lookup(dictionary, key) {
 }
 
 export function createI18n(options) {
-  const {
-    dict,
-    storageKey = 'vyk.lang',
-    storage = pageStorage(),
-    defaultLang = 'zh',
-  } = options;
+  const { dict, storageKey = 'vyk.lang', storage = pageStorage(), defaultLang = 'zh' } = options;
   const navigator = 'navigator' in options ? options.navigator : globalThis.navigator;
   const listeners = createListeners();
   let lang = defaultLang;

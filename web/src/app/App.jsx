@@ -88,7 +88,12 @@ export function App() {
         />
       )}
       <PageUpdateDialog controller={controller} />
-      <DrivePickerDialog open={ui.pickerOpen} drives={ui.drives} onPick={page.ops.requestScan} onClose={ui.closeDrivePicker} />
+      <DrivePickerDialog
+        open={ui.pickerOpen}
+        drives={ui.drives}
+        onPick={page.ops.requestScan}
+        onClose={ui.closeDrivePicker}
+      />
     </>
   );
 }

@@ -30,7 +30,8 @@ export function expandFolder(ctx, id, recorded = true) {
 function withdrawExpansions(ctx, id) {
   const { store } = ctx.renderer;
   for (const waiting of ctx.pendingExpansions) {
-    if (waiting === id || store.isAncestorOrSelf(nodeIdOf(id), nodeIdOf(waiting))) ctx.pendingExpansions.delete(waiting);
+    if (waiting === id || store.isAncestorOrSelf(nodeIdOf(id), nodeIdOf(waiting)))
+      ctx.pendingExpansions.delete(waiting);
   }
 }
 

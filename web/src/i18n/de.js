@@ -52,7 +52,8 @@ export default {
   "about.report": "Problem melden",
   "about.openFail": "Der Link konnte nicht geöffnet werden",
   "welcome.title": "Laufwerk oder Ordner zur Analyse wählen",
-  "welcome.hint": "Oder oben einen Pfad in die Adressleiste eingeben und die Eingabetaste drücken, um den Scan zu starten",
+  "welcome.hint":
+    "Oder oben einen Pfad in die Adressleiste eingeben und die Eingabetaste drücken, um den Scan zu starten",
   "status.ready": "Bereit",
   "status.scanning": "Scan läuft: {p}",
   "status.done": "Scan abgeschlossen",

@@ -13,7 +13,8 @@ export default {
   "unit.files": "{n} archivos",
   "legend.clean": "Limpieza sugerida",
   "legend.keep": "No eliminar",
-  "btn.scanTitle": "Elige una unidad o carpeta para analizar (barra de direcciones + Intro analiza esa ruta directamente)",
+  "btn.scanTitle":
+    "Elige una unidad o carpeta para analizar (barra de direcciones + Intro analiza esa ruta directamente)",
   "btn.scan": "Analizar",
   "btn.pause": "⏸ Pausar",
   "btn.resume": "▶ Reanudar",

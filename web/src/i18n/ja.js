@@ -13,7 +13,8 @@ export default {
   "unit.files": "{n} ファイル",
   "legend.clean": "クリーンアップ推奨",
   "legend.keep": "削除しないでください",
-  "btn.scanTitle": "スキャンするドライブまたはフォルダーを選択（アドレスバーに入力して Enter でそのパスを直接スキャン）",
+  "btn.scanTitle":
+    "スキャンするドライブまたはフォルダーを選択（アドレスバーに入力して Enter でそのパスを直接スキャン）",
   "btn.scan": "スキャン",
   "btn.pause": "⏸ 一時停止",
   "btn.resume": "▶ 再開",

@@ -290,7 +290,13 @@ export class TreemapRenderer {
     }
     const drawn = this.bg.drawnView;
     const view = { ...this.view, ratio };
-    if (drawn && drawn.zoom === view.zoom && drawn.panX === view.panX && drawn.panY === view.panY && drawn.ratio === ratio) {
+    if (
+      drawn &&
+      drawn.zoom === view.zoom &&
+      drawn.panX === view.panX &&
+      drawn.panY === view.panY &&
+      drawn.ratio === ratio
+    ) {
       return this.bg;
     }
     const bufferCtx = this.bg.getContext('2d');

@@ -8,7 +8,10 @@
 // Channels of "#rrggbb", "rgb(r,g,b)" or "rgba(r,g,b,a)" as [r, g, b, alpha 0..1].
 export function parseColor(text) {
   if (text.startsWith('#')) return [1, 3, 5].map((at) => parseInt(text.slice(at, at + 2), 16)).concat(1);
-  const parts = text.slice(text.indexOf('(') + 1, text.indexOf(')')).split(',').map(Number);
+  const parts = text
+    .slice(text.indexOf('(') + 1, text.indexOf(')'))
+    .split(',')
+    .map(Number);
   return [parts[0], parts[1], parts[2], parts.length > 3 ? parts[3] : 1];
 }
 

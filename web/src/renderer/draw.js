@@ -203,7 +203,8 @@ export function drawPicture(ctx, picture) {
   const width = Math.round(area.width * ratio);
   const height = Math.round(area.height * ratio);
   const palette = paletteOf(theme);
-  const cssRegions = regions && regions.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
+  const cssRegions =
+    regions && regions.map(({ x, y, w, h }) => ({ x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio }));
   const labels = collectShown(picture, cssRegions);
   const image = pixelsOf(ctx, width, height);
   for (const { x, y, w, h } of regions ?? [{ x: 0, y: 0, w: width, h: height }]) {

@@ -34,7 +34,17 @@ function rowItem(row, parentId, path, rule) {
 }
 
 function specialItem(id, special, key, size) {
-  return { id, name: tr(key, { s: formatBytes(size) }), path: '', isDir: false, size, files: 0, dirs: 0, rule: null, special };
+  return {
+    id,
+    name: tr(key, { s: formatBytes(size) }),
+    path: '',
+    isDir: false,
+    size,
+    files: 0,
+    dirs: 0,
+    rule: null,
+    special,
+  };
 }
 
 // The free-space and unscanned tiles that are switched on and have bytes.
@@ -113,7 +123,12 @@ class ItemCache {
     const row = this.rows[i];
     if (row.d) return id === folderId(row.idx);
     const prefix = this.filePrefix;
-    return typeof id === 'string' && id.length === prefix.length + row.n.length && id.startsWith(prefix) && id.endsWith(row.n);
+    return (
+      typeof id === 'string' &&
+      id.length === prefix.length + row.n.length &&
+      id.startsWith(prefix) &&
+      id.endsWith(row.n)
+    );
   }
 
   // The fill colour of row i's tile at `depth`; a file's item is not built.

@@ -180,7 +180,8 @@ export function layoutTree(scene, width, height, spare = null) {
     const band = frameBand(rect);
     bands.push({ id: item.id, name: child.name, size: child.size, depth: level, rect, band });
     const inside = inset(rect, band);
-    if (inside.w >= MIN_FRAME_INSIDE && inside.h >= MIN_FRAME_INSIDE) layoutNode(child, inside, level + 1, item.path, []);
+    if (inside.w >= MIN_FRAME_INSIDE && inside.h >= MIN_FRAME_INSIDE)
+      layoutNode(child, inside, level + 1, item.path, []);
     return true;
   }
 
@@ -222,7 +223,14 @@ export function layoutTree(scene, width, height, spare = null) {
     if (order.length === 0 || total <= 0) return;
     const values = sizesOf(order, rows, specials, scratch);
     const out = scratch.get('out', Float64Array, 4 * order.length);
-    const areas = areasOf(values, order.length, total, usable.w, usable.h, scratch.get('areas', Float64Array, order.length));
+    const areas = areasOf(
+      values,
+      order.length,
+      total,
+      usable.w,
+      usable.h,
+      scratch.get('areas', Float64Array, order.length),
+    );
     const placed = squarifyAreas(areas, order.length, usable, out);
     // Visited in row order, then the specials; positions in size order.
     const positionOf = scratch.get('positionOf', Int32Array, rows.length + specials.length).fill(-1);

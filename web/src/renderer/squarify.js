@@ -96,7 +96,13 @@ export function squarify(entries, rect) {
   const total = entries.reduce((sum, entry) => sum + entry.value, 0);
   if (rect.w <= 0 || rect.h <= 0 || total <= 0) return result;
   const order = orderBySize(entries.map((entry) => entry.value));
-  const areas = areasOf(order.map((at) => entries[at].value), order.length, total, rect.w, rect.h);
+  const areas = areasOf(
+    order.map((at) => entries[at].value),
+    order.length,
+    total,
+    rect.w,
+    rect.h,
+  );
   const out = new Float64Array(4 * order.length);
   const placed = squarifyAreas(areas, order.length, rect, out);
   for (let i = 0; i < placed; i += 1) {

@@ -44,6 +44,12 @@ const ROWS = [
 
 export const BUILTIN_RULES = Object.freeze(
   ROWS.map(([pattern, state, reason, action]) =>
-    Object.freeze({ pattern, state, reason: `rule.reason.${reason}`, action: `rule.action.${action}`, source: 'builtin' }),
+    Object.freeze({
+      pattern,
+      state,
+      reason: `rule.reason.${reason}`,
+      action: `rule.action.${action}`,
+      source: 'builtin',
+    }),
   ),
 );

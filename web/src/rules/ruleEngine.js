@@ -199,7 +199,12 @@ export class RuleEngine {
     this.syntax = SYNTAXES[separator];
     this.siblings = new Map([[separator, this]]);
     const usable = Array.isArray(userRules) ? userRules.filter(isUsableUserRule) : [];
-    this.indexes = { path: new HeadIndex(), name: new HeadIndex(), drivePath: new HeadIndex(), driveName: new HeadIndex() };
+    this.indexes = {
+      path: new HeadIndex(),
+      name: new HeadIndex(),
+      drivePath: new HeadIndex(),
+      driveName: new HeadIndex(),
+    };
     const compiled = [...usable, ...BUILTIN_RULES].map((rule, order) => compile(rule, order, this.syntax));
     for (const rule of compiled.filter(Boolean)) {
       const text = rule.isPath ? 'Path' : 'Name';
@@ -245,8 +250,14 @@ export class RuleEngine {
     }
     const plain = folder.toLowerCase();
     const held = hasDrive(`${folder}${separator}`) ? withDrivePlaceholder(folder).toLowerCase() : plain;
-    const shares = [folderShare(this.indexes.path, plain, separator), folderShare(this.indexes.drivePath, held, separator)];
-    const forAll = shares.reduce((best, share) => (share.forAll && beats(share.forAll, best) ? share.forAll : best), null);
+    const shares = [
+      folderShare(this.indexes.path, plain, separator),
+      folderShare(this.indexes.drivePath, held, separator),
+    ];
+    const forAll = shares.reduce(
+      (best, share) => (share.forAll && beats(share.forAll, best) ? share.forAll : best),
+      null,
+    );
     const { name: names, driveName: driveNames } = this.indexes;
     return (name) => {
       if (name === '' || name.includes(separator) || changedByNormalizing(name) || name.trimEnd() !== name) {

@@ -32,7 +32,8 @@ export function attachCanvasPointer(canvas, tooltip, live, win = window) {
     const { renderer } = live.current;
     const dx = event.clientX - state.lastX;
     const dy = event.clientY - state.lastY;
-    if (Math.abs(event.clientX - state.downX) + Math.abs(event.clientY - state.downY) > DRAG_THRESHOLD) state.active = true;
+    if (Math.abs(event.clientX - state.downX) + Math.abs(event.clientY - state.downY) > DRAG_THRESHOLD)
+      state.active = true;
     if (state.active) renderer.panBy(dx, dy);
     state.lastX = event.clientX;
     state.lastY = event.clientY;

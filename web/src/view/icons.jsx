@@ -7,7 +7,16 @@ const GEAR_OUTLINE =
 
 function LineIcon({ strokeWidth, children, ...rest }) {
   return (
-    <svg width="14" height="14" viewBox="0 0 16 16" fill="none" stroke="currentColor" strokeWidth={strokeWidth} aria-hidden="true" {...rest}>
+    <svg
+      width="14"
+      height="14"
+      viewBox="0 0 16 16"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={strokeWidth}
+      aria-hidden="true"
+      {...rest}
+    >
       {children}
     </svg>
   );

@@ -68,7 +68,10 @@ describe('smoke diagnostics', () => {
 
 describe('heap report and error hooks', () => {
   it.each([
-    [{ memory: { usedJSHeapSize: 52_428_800, jsHeapSizeLimit: 4_294_705_152 } }, ['frontend heap used=50MB limit=4096MB']],
+    [
+      { memory: { usedJSHeapSize: 52_428_800, jsHeapSizeLimit: 4_294_705_152 } },
+      ['frontend heap used=50MB limit=4096MB'],
+    ],
     [{ memory: { usedJSHeapSize: 786_432, jsHeapSizeLimit: 1_572_864 } }, ['frontend heap used=1MB limit=2MB']],
     [{}, []],
   ])('heap figures %j give %j', (performance, lines) => {
@@ -128,7 +131,7 @@ describe('page timers', () => {
     stop();
   });
 
-  it('the page\'s heartbeat is scan_heartbeat with its failure ignored', async () => {
+  it("the page's heartbeat is scan_heartbeat with its failure ignored", async () => {
     const t = testPage({
       answers: {
         scan_heartbeat: () => {

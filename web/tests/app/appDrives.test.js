@@ -12,7 +12,12 @@ describe('drive of a path', () => {
     ['a root without a separator', [drive('E:')], 'E:\\data', 'E:'],
     ['trailing separators of a root', [drive('F:\\\\')], 'F:\\x', 'F:\\\\'],
     ['a "/" root', [drive('/')], '/home/user', '/'],
-    ['the longest prefix wins', [drive('/'), drive('/home/'), drive('/home/user//')], '/home/user/docs', '/home/user//'],
+    [
+      'the longest prefix wins',
+      [drive('/'), drive('/home/'), drive('/home/user//')],
+      '/home/user/docs',
+      '/home/user//',
+    ],
     ['a name that only begins like a root is not inside it', [drive('/'), drive('/home')], '/homework/a', '/'],
     ['the first of equal prefixes', [drive('C:\\', 'first'), drive('c:', 'second')], 'c:\\x', 'first'],
     ['roots that are not texts are skipped', [{ root: null }, { root: 7 }, {}, drive('G:\\')], 'G:\\x', 'G:\\'],

@@ -53,7 +53,6 @@ describe('whether a report can be exported', () => {
 });
 
 describe('report export', () => {
-
   it.each([
     ['C:\\Users\\me\\Documents\\vorntide_report.html', 'vorntide_report.html'],
     ['/home/me/Documents/report.html', 'report.html'],

@@ -79,7 +79,17 @@ describe('expansion history', () => {
 
     it.each([
       ['Back', (t) => t.ops.undo(), [[], [{ t: 'expand', id: 'd2' }]]],
-      ['a collapse of the folder', (t) => t.ops.collapseFolder('d2'), [[{ t: 'expand', id: 'd2' }, { t: 'collapse', id: 'd2' }], []]],
+      [
+        'a collapse of the folder',
+        (t) => t.ops.collapseFolder('d2'),
+        [
+          [
+            { t: 'expand', id: 'd2' },
+            { t: 'collapse', id: 'd2' },
+          ],
+          [],
+        ],
+      ],
       ['collapsing all', (t) => t.ops.collapseAll(), [[{ t: 'expand', id: 'd2' }], []]],
     ])('after %s, expands nothing', async (_, act, stacks) => {
       const t = await withHeldListing(act);

@@ -8,9 +8,12 @@ describe('copying a text', () => {
   it.each([
     ['written', vi.fn(async () => {})],
     ['refused', vi.fn(async () => Promise.reject(new Error('denied')))],
-    ['thrown', vi.fn(() => {
-      throw new Error('no focus');
-    })],
+    [
+      'thrown',
+      vi.fn(() => {
+        throw new Error('no focus');
+      }),
+    ],
   ])('through the clipboard interface (%s), then the status names the text', async (_, writeText) => {
     const t = testPage();
     await copyText(t.ctx, 'C:\\a & b', { navigator: { clipboard: { writeText } }, document });
@@ -20,9 +23,12 @@ describe('copying a text', () => {
 
   it.each([
     ['copied', () => true],
-    ['refused', () => {
-      throw new Error('not allowed');
-    }],
+    [
+      'refused',
+      () => {
+        throw new Error('not allowed');
+      },
+    ],
   ])('through a text area without a clipboard interface (%s)', async (_, command) => {
     const t = testPage();
     const copied = [];

@@ -54,7 +54,14 @@ describe('main window root component inside the shell', () => {
     installShell();
     await mount();
     const ids = [...view.container.children].map((element) => element.id || element.className);
-    expect(ids).toEqual([expect.stringContaining('vyk-winheader'), 'toolbar', 'crumbbar', 'canvas-wrap', 'status', 'toasts']);
+    expect(ids).toEqual([
+      expect.stringContaining('vyk-winheader'),
+      'toolbar',
+      'crumbbar',
+      'canvas-wrap',
+      'status',
+      'toasts',
+    ]);
     expect($('.vyk-winheader').textContent).toContain('Vorntide');
     expect($('#welcome')).not.toBeNull();
   });
@@ -62,7 +69,11 @@ describe('main window root component inside the shell', () => {
   it('makes the start-up calls, subscribes to its events and asks for the version', async () => {
     const api = installShell({ is_smoke_mode: false, load_user_rules: [] });
     await mount();
-    expect(api.invoke.mock.calls.map(([name]) => name).slice(0, 3)).toEqual(['is_smoke_mode', 'load_user_rules', 'list_drives']);
+    expect(api.invoke.mock.calls.map(([name]) => name).slice(0, 3)).toEqual([
+      'is_smoke_mode',
+      'load_user_rules',
+      'list_drives',
+    ]);
     expect([api.listenerCount('scan_event'), api.listenerCount('open-settings')]).toEqual([1, 1]);
     expect(api.app.getVersion).toHaveBeenCalledTimes(1);
     expect($('#drives').textContent).toContain('C:');

@@ -30,7 +30,7 @@ describe('requesting a scan', () => {
     expect(t.calls('cancel_scan')).toEqual([]);
   });
 
-  it('cancels a running scan first, and the old scan\'s final cancel is dropped', async () => {
+  it("cancels a running scan first, and the old scan's final cancel is dropped", async () => {
     const t = pageWithListings({});
     await t.ops.requestScan('C:\\');
     t.page.handleScanEvent(startEvent(1, 'C:\\'));
@@ -48,7 +48,7 @@ describe('requesting a scan', () => {
     expect(t.record.status).toEqual({ key: 'status.scanning', params: { p: 'D:\\' } });
   });
 
-  it('takes the final cancel when its epoch is the page\'s own number', async () => {
+  it("takes the final cancel when its epoch is the page's own number", async () => {
     const t = testPage();
     await t.ops.requestScan('C:\\');
     t.page.handleScanEvent(startEvent(1, 'C:\\'));
@@ -83,7 +83,15 @@ describe('scan events of the current epoch', () => {
     t.record.opUndo.push({ t: 'expand', id: 'd3' });
     t.record.opRedo.push({ t: 'collapse', id: 'd3' });
     t.page.handleScanEvent(startEvent(4, 'C:\\'));
-    expect(t.record).toMatchObject({ curEpoch: 4, scanning: true, paused: false, pct: 0, progressText: '0%', opUndo: [], opRedo: [] });
+    expect(t.record).toMatchObject({
+      curEpoch: 4,
+      scanning: true,
+      paused: false,
+      pct: 0,
+      progressText: '0%',
+      opUndo: [],
+      opRedo: [],
+    });
     expect(t.record.scanStartAt).toBe(t.clock.now);
     expect(t.ui.hideWelcome).toHaveBeenCalled();
     expect(t.ui.setAddress).toHaveBeenCalledWith('C:\\');
@@ -126,7 +134,9 @@ describe('scan events of the current epoch', () => {
   });
 
   it('done lists the root and every expanded folder again', async () => {
-    const t = pageWithListings({ 2: { 0: rootPage(2, 'C:\\'), 1: childrenPage(1, 'C:\\Windows', [fileRow('x', 1)], { epoch: 2 }) } });
+    const t = pageWithListings({
+      2: { 0: rootPage(2, 'C:\\'), 1: childrenPage(1, 'C:\\Windows', [fileRow('x', 1)], { epoch: 2 }) },
+    });
     t.page.handleScanEvent(startEvent(2, 'C:\\'));
     await settle();
     t.ops.expandFolder('d1');
@@ -137,10 +147,12 @@ describe('scan events of the current epoch', () => {
   });
 });
 
-describe('the free-space tile of the scan\'s drive', () => {
+describe("the free-space tile of the scan's drive", () => {
   // The special tiles once the scan of C:\ has found its drive, free space switched on.
   async function specialTiles(drive) {
-    const t = testPage({ answers: { list_drives: [drive], list_children: ({ idx }) => (idx === 0 ? rootPage(3, 'C:\\') : null) } });
+    const t = testPage({
+      answers: { list_drives: [drive], list_children: ({ idx }) => (idx === 0 ? rootPage(3, 'C:\\') : null) },
+    });
     t.renderer.showFreeSpace = true;
     t.page.handleScanEvent(startEvent(3, 'C:\\'));
     await settle();
@@ -175,7 +187,10 @@ describe('drive answers that overtake each other', () => {
     });
     t.page.handleScanEvent(startEvent(1, 'C:\\'));
     t.page.handleScanEvent(startEvent(2, 'D:\\work'));
-    const lists = [[C_DRIVE, D_DRIVE], [C_DRIVE, { ...D_DRIVE, free: 300, used: 550 }]];
+    const lists = [
+      [C_DRIVE, D_DRIVE],
+      [C_DRIVE, { ...D_DRIVE, free: 300, used: 550 }],
+    ];
     for (const at of answerOrder) {
       asks[at].resolve(lists[at]);
       await settle();
@@ -260,7 +275,10 @@ describe('a scan started before the page subscribed', () => {
   });
 
   it('keeps a folder listing of the taken-up scan out of the older tree until its root arrives', async () => {
-    const t = pageWithListings({ 1: { 0: rootPage(1, 'C:\\') }, 2: { 1: childrenPage(1, 'E:\\x', [fileRow('y', 1)], { epoch: 2 }) } });
+    const t = pageWithListings({
+      1: { 0: rootPage(1, 'C:\\') },
+      2: { 1: childrenPage(1, 'E:\\x', [fileRow('y', 1)], { epoch: 2 }) },
+    });
     t.page.handleScanEvent(startEvent(1, 'C:\\'));
     await settle();
     t.page.handleScanEvent(doneEvent(1, 'cancel'));

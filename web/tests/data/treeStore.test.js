@@ -37,8 +37,17 @@ describe('TreeStore', () => {
     store.keepIdx.add(1);
     const root = store.reset('D:\\data');
     expect(root).toEqual({
-      idx: 0, pidx: -1, name: 'D:\\data', size: 0, files: 0, dirs: 0,
-      loaded: false, children: [], denied: false, timedOut: false, done: false,
+      idx: 0,
+      pidx: -1,
+      name: 'D:\\data',
+      size: 0,
+      files: 0,
+      dirs: 0,
+      loaded: false,
+      children: [],
+      denied: false,
+      timedOut: false,
+      done: false,
     });
     expect([...store.nodes.keys()]).toEqual([0]);
     expect([...store.keepIdx]).toEqual([0]);
@@ -49,19 +58,40 @@ describe('TreeStore', () => {
 
   it('attaches a page: figures, stored rows and new child nodes', () => {
     const store = storeWithRoot();
-    const page = childrenPage(0, 'C:\\', [
-      folderRow('slow', 1, 50, { timed_out: true, files: 3, dirs: 1, done: false }),
-      folderRow('locked', 2, 0, { denied: true, files: undefined, dirs: undefined }),
-      { n: 'link', d: true, s: 0 },
-      fileRow('a.txt', 7),
-    ], { denied: false, timed_out: true, done: false });
+    const page = childrenPage(
+      0,
+      'C:\\',
+      [
+        folderRow('slow', 1, 50, { timed_out: true, files: 3, dirs: 1, done: false }),
+        folderRow('locked', 2, 0, { denied: true, files: undefined, dirs: undefined }),
+        { n: 'link', d: true, s: 0 },
+        fileRow('a.txt', 7),
+      ],
+      { denied: false, timed_out: true, done: false },
+    );
     const node = store.attach(page);
     expect(node).toBe(store.get(0));
     expect(node).toMatchObject({ name: 'C:\\', size: 57, loaded: true, timedOut: true, done: false });
-    expect(node.children[0]).toEqual({ n: 'slow', d: true, s: 50, idx: 1, files: 3, dirs: 1, timedOut: true, done: false });
+    expect(node.children[0]).toEqual({
+      n: 'slow',
+      d: true,
+      s: 50,
+      idx: 1,
+      files: 3,
+      dirs: 1,
+      timedOut: true,
+      done: false,
+    });
     expect(node.children[3]).toEqual({ n: 'a.txt', d: false, s: 7 });
     expect(node.children.every(Object.isFrozen)).toBe(true);
-    expect(store.get(1)).toMatchObject({ pidx: 0, name: 'slow', size: 50, timedOut: true, denied: false, loaded: false });
+    expect(store.get(1)).toMatchObject({
+      pidx: 0,
+      name: 'slow',
+      size: 50,
+      timedOut: true,
+      denied: false,
+      loaded: false,
+    });
     expect(store.get(2)).toMatchObject({ pidx: 0, files: 0, dirs: 0, denied: true, done: true });
     expect(store.nodes.size).toBe(3);
   });

@@ -5,16 +5,26 @@ const STATE_KEYS = ['fillStyle', 'strokeStyle', 'lineWidth', 'font', 'textBaseli
 
 export function fakeContext() {
   const ops = [];
-  const state = { fillStyle: '#000000', strokeStyle: '#000000', lineWidth: 1, font: '10px sans-serif', textBaseline: 'alphabetic' };
+  const state = {
+    fillStyle: '#000000',
+    strokeStyle: '#000000',
+    lineWidth: 1,
+    font: '10px sans-serif',
+    textBaseline: 'alphabetic',
+  };
   const stack = [];
-  const record = (op) => (...args) => ops.push({ op, args, ...state });
+  const record =
+    (op) =>
+    (...args) =>
+      ops.push({ op, args, ...state });
   const ctx = {
     ops,
     save: () => stack.push({ ...state }),
     restore: () => Object.assign(state, stack.pop()),
     measureText: (text) => ({ width: Array.from(text).length * 6 }),
     createImageData: (width, height) => ({ data: new Uint8ClampedArray(4 * width * height), width, height }),
-    putImageData: (image, ...args) => ops.push({ op: 'putImageData', args, pixels: image.data.slice(), width: image.width, ...state }),
+    putImageData: (image, ...args) =>
+      ops.push({ op: 'putImageData', args, pixels: image.data.slice(), width: image.width, ...state }),
     ...Object.fromEntries(
       ['setTransform', 'fillRect', 'strokeRect', 'fillText', 'drawImage', 'beginPath', 'rect', 'clip', 'stroke'].map(
         (op) => [op, record(op)],
@@ -22,9 +32,12 @@ export function fakeContext() {
     ),
   };
   for (const key of STATE_KEYS) {
-    Object.defineProperty(ctx, key, { get: () => state[key], set: (value) => {
+    Object.defineProperty(ctx, key, {
+      get: () => state[key],
+      set: (value) => {
         state[key] = value;
-      } });
+      },
+    });
   }
   return ctx;
 }

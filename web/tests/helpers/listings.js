@@ -41,7 +41,8 @@ function sizes(seed, min, max) {
 export function wideRootPage({ path = 'D:\\', folders, files, seed = 7 }) {
   const nextSize = sizes(seed, 1_000_000, 3_000_000);
   const items = [];
-  for (let i = 0; i < folders; i += 1) items.push(folderRow(`folder ${i}`, i + 1, nextSize() * 4, { files: 3, dirs: 0 }));
+  for (let i = 0; i < folders; i += 1)
+    items.push(folderRow(`folder ${i}`, i + 1, nextSize() * 4, { files: 3, dirs: 0 }));
   for (let i = 0; i < files; i += 1) items.push(fileRow(`file ${i}.bin`, nextSize()));
   return childrenPage(0, path, items);
 }
@@ -55,7 +56,8 @@ export function deepChainPages({ path = 'D:\\', levels, files, seed = 11 }) {
   // From the deepest level up, so each folder row carries its subtree's totals.
   for (let level = levels; level >= 0; level -= 1) {
     const rows = Array.from({ length: files }, (_, i) => fileRow(`f${level}-${i}.dat`, nextSize()));
-    if (below) rows.unshift(folderRow(`level ${level + 1}`, level + 1, below.s, { files: below.files, dirs: below.dirs }));
+    if (below)
+      rows.unshift(folderRow(`level ${level + 1}`, level + 1, below.s, { files: below.files, dirs: below.dirs }));
     below = childrenPage(level, '', rows);
     pages.unshift(below);
   }

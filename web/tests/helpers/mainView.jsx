@@ -34,12 +34,32 @@ function refresher() {
 
 function Harness({ page }) {
   useSyncExternalStore(page.refresher.subscribe, page.refresher.getSnapshot);
-  return <MainView record={page.record} renderer={page.renderer} canvasRef={page.canvasRef} ops={page.ops} ui={{ ...page.ui }} />;
+  return (
+    <MainView
+      record={page.record}
+      renderer={page.renderer}
+      canvasRef={page.canvasRef}
+      ops={page.ops}
+      ui={{ ...page.ui }}
+    />
+  );
 }
 
 function stubOps(page) {
   const ops = {};
-  for (const name of ['requestScan', 'expandFolder', 'collapseFolder', 'undo', 'redo', 'exportReport', 'openInExplorer', 'copyText', 'refreshDrives', 'togglePaused', 'stopScan']) {
+  for (const name of [
+    'requestScan',
+    'expandFolder',
+    'collapseFolder',
+    'undo',
+    'redo',
+    'exportReport',
+    'openInExplorer',
+    'copyText',
+    'refreshDrives',
+    'togglePaused',
+    'stopScan',
+  ]) {
     ops[name] = vi.fn();
   }
   ops.canExport = vi.fn(() => page.exportable);
@@ -79,14 +99,25 @@ function stubUi(page, fields) {
 // `exportable` is what the page's export check answers.
 export function mountMainView({ pages = [], record = {}, ui = {}, exportable = false } = {}) {
   const changes = refresher();
-  const page = { record: scanRecord(record), renderer: null, canvasRef: createRef(), refresher: changes, refresh: changes.refresh, exportable };
+  const page = {
+    record: scanRecord(record),
+    renderer: null,
+    canvasRef: createRef(),
+    refresher: changes,
+    refresh: changes.refresh,
+    exportable,
+  };
   page.ops = stubOps(page);
   page.ui = stubUi(page, ui);
   const view = render(<Harness page={page} />);
   const canvas = page.canvasRef.current;
   Object.defineProperty(canvas.parentElement, 'clientWidth', { value: CANVAS_BOX.width });
   Object.defineProperty(canvas.parentElement, 'clientHeight', { value: CANVAS_BOX.height });
-  canvas.getBoundingClientRect = () => ({ ...CANVAS_BOX, right: CANVAS_BOX.left + CANVAS_BOX.width, bottom: CANVAS_BOX.top + CANVAS_BOX.height });
+  canvas.getBoundingClientRect = () => ({
+    ...CANVAS_BOX,
+    right: CANVAS_BOX.left + CANVAS_BOX.width,
+    bottom: CANVAS_BOX.top + CANVAS_BOX.height,
+  });
   const renderer = new TreemapRenderer(canvas);
   if (pages.length > 0) {
     renderer.store.reset(pages[0].path);

@@ -20,7 +20,12 @@ export function installPageApi({ answers = {}, updater } = {}) {
     event: {
       listen: vi.fn(async (event, handler) => {
         listeners.set(event, [...(listeners.get(event) ?? []), handler]);
-        return vi.fn(() => listeners.set(event, (listeners.get(event) ?? []).filter((h) => h !== handler)));
+        return vi.fn(() =>
+          listeners.set(
+            event,
+            (listeners.get(event) ?? []).filter((h) => h !== handler),
+          ),
+        );
       }),
     },
     opener: { openUrl: vi.fn(async () => {}) },

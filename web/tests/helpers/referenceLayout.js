@@ -25,7 +25,10 @@ function placeStrip(row, sum, free, placed) {
   let offset = alongTop ? free.x : free.y;
   for (const { key, area } of row) {
     const length = (area / sum) * (alongTop ? free.w : free.h);
-    placed.set(key, alongTop ? { x: offset, y: free.y, w: length, h: thickness } : { x: free.x, y: offset, w: thickness, h: length });
+    placed.set(
+      key,
+      alongTop ? { x: offset, y: free.y, w: length, h: thickness } : { x: free.x, y: offset, w: thickness, h: length },
+    );
     offset += length;
   }
   if (alongTop) Object.assign(free, { y: free.y + thickness, h: free.h - thickness });
@@ -81,7 +84,15 @@ function entriesOf(renderer, node, path) {
       const rule = renderer.ruleEngine.evaluate(childPath);
       const id = row.d ? `d${row.idx ?? -1}` : `${parent}:f:${row.n}`;
       const expandable = row.d && row.done && (row.files ?? 0) + (row.dirs ?? 0) > 0 && renderer.expanded.has(id);
-      const item = { id, isDir: !!row.d, size: row.s, denied: row.denied, timedOut: row.timedOut, agg: !row.d && row.n === '__more__', rule };
+      const item = {
+        id,
+        isDir: !!row.d,
+        size: row.s,
+        denied: row.denied,
+        timedOut: row.timedOut,
+        agg: !row.d && row.n === '__more__',
+        rule,
+      };
       return { item, path: childPath, expandable };
     });
 }
@@ -90,8 +101,12 @@ function specialEntries(renderer, rootSize) {
   const specials = [];
   const unscanned = renderer.driveUsed - rootSize;
   if (renderer.showFreeSpace && renderer.driveFree > 0) specials.push(['__free__', 'free', renderer.driveFree]);
-  if (renderer.showUnscanned && renderer.driveUsed > 0 && unscanned > 0) specials.push(['__unscanned__', 'unscanned', unscanned]);
-  return specials.map(([id, special, size]) => ({ item: { id, special, size, isDir: false, rule: null, label: formatBytes(size) }, path: '' }));
+  if (renderer.showUnscanned && renderer.driveUsed > 0 && unscanned > 0)
+    specials.push(['__unscanned__', 'unscanned', unscanned]);
+  return specials.map(([id, special, size]) => ({
+    item: { id, special, size, isDir: false, rule: null, label: formatBytes(size) },
+    path: '',
+  }));
 }
 
 export function referenceLayout(renderer, width, height) {
@@ -102,7 +117,10 @@ export function referenceLayout(renderer, width, height) {
     if (!node.loaded || node.children.length === 0) return;
     const usable = { x: rect.x + 1, y: rect.y + 1, w: Math.max(rect.w - 2, 1), h: Math.max(rect.h - 2, 1) };
     const entries = [...entriesOf(renderer, node, path), ...specials];
-    const rects = referenceSquarify(entries.map((entry, key) => ({ key, value: entry.item.size })), usable);
+    const rects = referenceSquarify(
+      entries.map((entry, key) => ({ key, value: entry.item.size })),
+      usable,
+    );
     entries.forEach(({ item, path: childPath, expandable }, key) => {
       const r = rects.get(key);
       if (!r) return;

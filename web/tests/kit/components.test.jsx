@@ -124,7 +124,14 @@ describe('AboutGroup', () => {
   function about(props = {}) {
     const handlers = { onUpdateCheck: vi.fn(), onOpenLogs: vi.fn(), onOpenUrl: vi.fn() };
     const container = show(
-      <AboutGroup labels={labels} appName="Vorntide" version="0.9.11" reportSubject="Vorntide 0.9.11 problem" {...handlers} {...props} />,
+      <AboutGroup
+        labels={labels}
+        appName="Vorntide"
+        version="0.9.11"
+        reportSubject="Vorntide 0.9.11 problem"
+        {...handlers}
+        {...props}
+      />,
     );
     return { container, ...handlers };
   }
@@ -368,14 +375,9 @@ describe('TrayMenu', () => {
 describe('ExternalLinkIcon', () => {
   it('draws the three strokes at 14 px, hidden from assistive technology', () => {
     const svg = $(show(<ExternalLinkIcon />), 'svg.vyk-ext');
-    expect(['width', 'height', 'viewBox', 'fill', 'stroke', 'aria-hidden'].map((name) => svg.getAttribute(name))).toEqual([
-      '14',
-      '14',
-      '0 0 16 16',
-      'none',
-      'currentColor',
-      'true',
-    ]);
+    expect(
+      ['width', 'height', 'viewBox', 'fill', 'stroke', 'aria-hidden'].map((name) => svg.getAttribute(name)),
+    ).toEqual(['14', '14', '0 0 16 16', 'none', 'currentColor', 'true']);
     expect($$(svg, 'path').map((path) => path.getAttribute('d'))).toEqual([
       'M6.5 3.5H3.5v9h9V9.5',
       'M9.5 3.5h3v3',

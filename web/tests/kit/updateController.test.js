@@ -57,7 +57,12 @@ describe('UpdateController phases', () => {
 
   it('ends a download in ready with 100, or in error keeping the percent', async () => {
     const ready = await controllerIn('ready');
-    expect(ready.controller.getSnapshot()).toEqual({ phase: 'ready', version: '1.2.0', notes: 'Faster scans', percent: 100 });
+    expect(ready.controller.getSnapshot()).toEqual({
+      phase: 'ready',
+      version: '1.2.0',
+      notes: 'Faster scans',
+      percent: 100,
+    });
 
     const { adapter, controller } = await controllerIn('downloading');
     adapter.downloads[0].onProgress(37);

@@ -10,7 +10,13 @@ const show = (element) => (view = render(element)).container;
 const $ = (container, selector) => container.querySelector(selector);
 const $$ = (container, selector) => [...container.querySelectorAll(selector)];
 
-const snapshotIn = (phase, fields = {}) => ({ phase, version: '1.2.0', notes: 'Line one\nLine two', percent: 42, ...fields });
+const snapshotIn = (phase, fields = {}) => ({
+  phase,
+  version: '1.2.0',
+  notes: 'Line one\nLine two',
+  percent: 42,
+  ...fields,
+});
 
 function actions() {
   return { onAccept: vi.fn(), onDismiss: vi.fn(), onRetry: vi.fn(), onInstall: vi.fn() };
@@ -54,7 +60,10 @@ describe('UpdateDialog', () => {
         ],
       },
     ],
-    ['downloading', { notes: null, bar: '42%', status: ['vyk-update-status', 'Downloading update… 42%'], buttons: null }],
+    [
+      'downloading',
+      { notes: null, bar: '42%', status: ['vyk-update-status', 'Downloading update… 42%'], buttons: null },
+    ],
     [
       'ready',
       {
@@ -93,7 +102,13 @@ describe('UpdateDialog', () => {
     expect(order).toEqual([...order].sort((a, b) => partRank(a) - partRank(b)));
   });
 
-  const PARTS = ['vyk-dialog-title', 'vyk-dialog-body', 'vyk-update-progress', 'vyk-update-status', 'vyk-dialog-actions'];
+  const PARTS = [
+    'vyk-dialog-title',
+    'vyk-dialog-body',
+    'vyk-update-progress',
+    'vyk-update-status',
+    'vyk-dialog-actions',
+  ];
   function partRank(className) {
     return PARTS.findIndex((part) => className.split(' ').includes(part));
   }
@@ -107,7 +122,13 @@ describe('UpdateDialog', () => {
     const container = show(<UpdateDialog snapshot={snapshotIn(phase)} {...handlers} />);
     $$(container, '.vyk-dialog-actions > button').forEach(click);
     const calls = Object.fromEntries(Object.entries(handlers).map(([name, fn]) => [name, fn.mock.calls.length]));
-    expect(calls).toEqual({ onAccept: 0, onDismiss: 0, onRetry: 0, onInstall: 0, ...Object.fromEntries(called.map((name) => [name, 1])) });
+    expect(calls).toEqual({
+      onAccept: 0,
+      onDismiss: 0,
+      onRetry: 0,
+      onInstall: 0,
+      ...Object.fromEntries(called.map((name) => [name, 1])),
+    });
   });
 
   it('shows an offer without notes as the title and two buttons; an empty version leaves a trailing blank', () => {
@@ -125,13 +146,83 @@ describe('UpdateDialog', () => {
   });
 
   it.each([
-    [undefined, '发现新版本', '稍后', '立即更新', '正在下载更新…', '更新已下载完成。', '立即安装并重启', '更新下载失败。', '重试'],
-    ['en', 'New version', 'Later', 'Update now', 'Downloading update…', 'Update downloaded and ready to install.', 'Install and Restart', 'Update download failed.', 'Retry'],
-    ['de', 'Neue Version', 'Später', 'Jetzt aktualisieren', 'Update wird geladen…', 'Update geladen und bereit zur Installation.', 'Installieren und neu starten', 'Update-Download fehlgeschlagen.', 'Wiederholen'],
-    ['ja', '新しいバージョン', '後で', '今すぐアップデート', 'アップデートをダウンロード中…', 'アップデートのダウンロードが完了しました。', 'インストールして再起動', 'アップデートのダウンロードに失敗しました。', '再試行'],
-    ['es', 'Nueva versión', 'Más tarde', 'Actualizar ahora', 'Descargando actualización…', 'Actualización descargada y lista para instalar.', 'Instalar y reiniciar', 'Error al descargar la actualización.', 'Reintentar'],
-    ['fr', 'New version', 'Later', 'Update now', 'Downloading update…', 'Update downloaded and ready to install.', 'Install and Restart', 'Update download failed.', 'Retry'],
-    ['zh-CN', 'New version', 'Later', 'Update now', 'Downloading update…', 'Update downloaded and ready to install.', 'Install and Restart', 'Update download failed.', 'Retry'],
+    [
+      undefined,
+      '发现新版本',
+      '稍后',
+      '立即更新',
+      '正在下载更新…',
+      '更新已下载完成。',
+      '立即安装并重启',
+      '更新下载失败。',
+      '重试',
+    ],
+    [
+      'en',
+      'New version',
+      'Later',
+      'Update now',
+      'Downloading update…',
+      'Update downloaded and ready to install.',
+      'Install and Restart',
+      'Update download failed.',
+      'Retry',
+    ],
+    [
+      'de',
+      'Neue Version',
+      'Später',
+      'Jetzt aktualisieren',
+      'Update wird geladen…',
+      'Update geladen und bereit zur Installation.',
+      'Installieren und neu starten',
+      'Update-Download fehlgeschlagen.',
+      'Wiederholen',
+    ],
+    [
+      'ja',
+      '新しいバージョン',
+      '後で',
+      '今すぐアップデート',
+      'アップデートをダウンロード中…',
+      'アップデートのダウンロードが完了しました。',
+      'インストールして再起動',
+      'アップデートのダウンロードに失敗しました。',
+      '再試行',
+    ],
+    [
+      'es',
+      'Nueva versión',
+      'Más tarde',
+      'Actualizar ahora',
+      'Descargando actualización…',
+      'Actualización descargada y lista para instalar.',
+      'Instalar y reiniciar',
+      'Error al descargar la actualización.',
+      'Reintentar',
+    ],
+    [
+      'fr',
+      'New version',
+      'Later',
+      'Update now',
+      'Downloading update…',
+      'Update downloaded and ready to install.',
+      'Install and Restart',
+      'Update download failed.',
+      'Retry',
+    ],
+    [
+      'zh-CN',
+      'New version',
+      'Later',
+      'Update now',
+      'Downloading update…',
+      'Update downloaded and ready to install.',
+      'Install and Restart',
+      'Update download failed.',
+      'Retry',
+    ],
   ])('lang %j', (lang, title, later, installNow, downloading, ready, install, error, retry) => {
     const seen = {};
     const container = show(<UpdateDialog snapshot={snapshotIn('offered')} lang={lang} />);

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { PALETTES, fileChannels, folderChannels, frameChannels, tileColor, tintChannels } from '../../src/renderer/colors.js';
+import {
+  PALETTES,
+  fileChannels,
+  folderChannels,
+  frameChannels,
+  tileColor,
+  tintChannels,
+} from '../../src/renderer/colors.js';
 
 describe('treemap colours', () => {
   it.each([

@@ -48,7 +48,11 @@ describe('tile labels', () => {
     expect(sizeText).toMatchObject({ args: ['1.5 KB', 13, 36], fillStyle: 'rgba(255,255,255,0.75)' });
     expect(opsOf(ctx, 'clip')).toHaveLength(1);
     expect(opsOf(ctx, 'rect')[0].args).toEqual([10, 20, 400, 40]);
-    expect(opsOf(ctx, 'strokeRect')[0]).toMatchObject({ args: [10.5, 20.5, 399, 39], lineWidth: 1, strokeStyle: 'rgba(0,0,0,0.18)' });
+    expect(opsOf(ctx, 'strokeRect')[0]).toMatchObject({
+      args: [10.5, 20.5, 399, 39],
+      lineWidth: 1,
+      strokeStyle: 'rgba(0,0,0,0.18)',
+    });
   });
 });
 
@@ -70,17 +74,32 @@ describe('frame labels', () => {
     drawFrameLabel(ctx, { ...frame, name: 'x'.repeat(100) }, { x: 5, y: 7, w: 1000, h: 100 }, 'light', 1);
     const [label] = opsOf(ctx, 'fillText');
     expect(label.args).toEqual([`${'x'.repeat(35)}…`, 18, 8]);
-    expect(label).toMatchObject({ fillStyle: 'rgba(20,40,70,0.75)', font: '9px "Segoe UI","Microsoft YaHei",sans-serif' });
+    expect(label).toMatchObject({
+      fillStyle: 'rgba(20,40,70,0.75)',
+      font: '9px "Segoe UI","Microsoft YaHei",sans-serif',
+    });
   });
 });
 
-describe('frame labels under the frame\'s contents', () => {
+describe("frame labels under the frame's contents", () => {
   const frame = { id: 'd1', name: 'Documents', size: 1, depth: 0, band: 12 };
 
   // The label may reach below the ring on screen; only the ring shows it.
   it.each([
-    [1, [[5, 7, 300, 200], [17, 19, 276, 176]]],
-    [0.5, [[5, 7, 300, 200], [11, 13, 288, 188]]],
+    [
+      1,
+      [
+        [5, 7, 300, 200],
+        [17, 19, 276, 176],
+      ],
+    ],
+    [
+      0.5,
+      [
+        [5, 7, 300, 200],
+        [11, 13, 288, 188],
+      ],
+    ],
     [10, [[5, 7, 300, 200]]],
   ])('at zoom %s it is clipped to the ring %j', (zoom, rects) => {
     const ctx = fakeContext();
@@ -145,28 +164,47 @@ describe('render', () => {
   });
 
   it('moves the picture for a pan by whole pixels and paints only the strips it uncovers, as a fresh drawing does', () => {
-    const manyTiles = childrenPage(0, 'D:\\', Array.from({ length: 400 }, (_, i) => fileRow(`f${i}`, 1000 + i)));
+    const manyTiles = childrenPage(
+      0,
+      'D:\\',
+      Array.from({ length: 400 }, (_, i) => fileRow(`f${i}`, 1000 + i)),
+    );
     const renderer = rendererWith([manyTiles], { width: 400, height: 300 });
     const bufferCtx = renderer.bg.getContext('2d');
     const drawnBy = (action) => {
       bufferCtx.ops.length = 0;
       action();
-      return { copies: opsOf(bufferCtx, 'drawImage'), clips: opsOf(bufferCtx, 'rect').slice(0, 2), puts: opsOf(bufferCtx, 'putImageData') };
+      return {
+        copies: opsOf(bufferCtx, 'drawImage'),
+        clips: opsOf(bufferCtx, 'rect').slice(0, 2),
+        puts: opsOf(bufferCtx, 'putImageData'),
+      };
     };
     renderer.zoomAt(2, 0, 0);
     const moved = drawnBy(() => renderer.panBy(-13, -12));
     expect(moved.copies.map((op) => op.args.slice(1))).toEqual([[-13, -12]]);
-    expect(moved.clips.map((op) => op.args)).toEqual([[387, 0, 13, 300], [0, 288, 400, 12]]);
-    expect(moved.puts.map((op) => op.args)).toEqual([[0, 0, 387, 0, 13, 300], [0, 0, 0, 288, 400, 12]]);
+    expect(moved.clips.map((op) => op.args)).toEqual([
+      [387, 0, 13, 300],
+      [0, 288, 400, 12],
+    ]);
+    expect(moved.puts.map((op) => op.args)).toEqual([
+      [0, 0, 387, 0, 13, 300],
+      [0, 0, 0, 288, 400, 12],
+    ]);
     const fresh = drawnBy(() => {
       renderer.bg.drawnView = null;
       renderer.schedule(true);
     }).puts;
     expect(fresh.map((op) => op.args)).toEqual([[0, 0, 0, 0, 400, 300]]);
-    const stripPixels = ({ pixels }) => Array.from({ length: 300 }, (_, y) => pixels.slice(4 * (400 * y + 387), 4 * (400 * y + 400)));
+    const stripPixels = ({ pixels }) =>
+      Array.from({ length: 300 }, (_, y) => pixels.slice(4 * (400 * y + 387), 4 * (400 * y + 400)));
     expect(stripPixels(moved.puts[0])).toEqual(stripPixels(fresh[0]));
     expect(moved.puts[1].pixels.slice(4 * 400 * 288)).toEqual(fresh[0].pixels.slice(4 * 400 * 288));
-    for (const [dx, dy] of [[0.5, 0], [400, 0], [0, -300]]) {
+    for (const [dx, dy] of [
+      [0.5, 0],
+      [400, 0],
+      [0, -300],
+    ]) {
       const redrawn = drawnBy(() => renderer.panBy(dx, dy));
       expect(redrawn.copies).toEqual([]);
     }
@@ -188,7 +226,11 @@ describe('render', () => {
     expect(colorsDrawnBy(() => renderer.zoomAt(0.001, 0, 0))).toContain(renderer.items[0].color);
     expect(renderer.view.zoom).toBe(0.05);
     renderer.resetView();
-    renderer.items = [labelTile(0.9, 50, 'a', 1, 'rgb(40,0,0)'), labelTile(1, 50, 'b', 1, 'rgb(120,0,0)'), labelTile(50, 0.99, 'c', 1, 'rgb(200,0,0)')];
+    renderer.items = [
+      labelTile(0.9, 50, 'a', 1, 'rgb(40,0,0)'),
+      labelTile(1, 50, 'b', 1, 'rgb(120,0,0)'),
+      labelTile(50, 0.99, 'c', 1, 'rgb(200,0,0)'),
+    ];
     const painted = colorsDrawnBy(() => {
       renderer.bg.drawnView = null;
       renderer.schedule(true);
@@ -199,7 +241,14 @@ describe('render', () => {
 
   it('paints the background, the frames of expanded folders and the tiles inside them', () => {
     const folder = folderRow('big', 1, 3000, { files: 1, dirs: 0 });
-    const renderer = rendererWith([...pages.slice(0, 0), childrenPage(0, 'D:\\', [folder]), childrenPage(1, 'D:\\big', [fileRow('inner.bin', 3000)])], { width: 300, height: 200 });
+    const renderer = rendererWith(
+      [
+        ...pages.slice(0, 0),
+        childrenPage(0, 'D:\\', [folder]),
+        childrenPage(1, 'D:\\big', [fileRow('inner.bin', 3000)]),
+      ],
+      { width: 300, height: 200 },
+    );
     renderer.expandDir('d1');
     const colors = paintedColors(renderer.bg.getContext('2d'));
     const [tile] = renderer.items;

@@ -48,7 +48,15 @@ describe('layout of one folder', () => {
       ]),
     ]);
     expect(renderer.itemById('d4').item).toMatchObject({
-      name: 'slow', path: 'D:\\slow', isDir: true, size: 500, files: 3, dirs: 2, timedOut: true, denied: false, done: false,
+      name: 'slow',
+      path: 'D:\\slow',
+      isDir: true,
+      size: 500,
+      files: 3,
+      dirs: 2,
+      timedOut: true,
+      denied: false,
+      done: false,
     });
     expect(renderer.itemById('d0:f:a.log').item).toMatchObject({ path: 'D:\\a.log', isDir: false, files: 1, dirs: 0 });
     expect(renderer.itemById('d0:f:__more__').item).toMatchObject({ name: '1234 more files', files: 1234, agg: true });
@@ -90,11 +98,20 @@ describe('expanded folders', () => {
       if (level > 0) {
         const outer = renderer.bands[level - 1];
         const ring = outer.band;
-        expect(inside(band.rect, { x: outer.rect.x + ring, y: outer.rect.y + ring, w: outer.rect.w - 2 * ring, h: outer.rect.h - 2 * ring })).toBe(true);
+        expect(
+          inside(band.rect, {
+            x: outer.rect.x + ring,
+            y: outer.rect.y + ring,
+            w: outer.rect.w - 2 * ring,
+            h: outer.rect.h - 2 * ring,
+          }),
+        ).toBe(true);
       }
     });
     const innermost = renderer.bands.at(-1);
-    const deepest = renderer.items.filter((tile) => tile.item.path.startsWith('D:\\level 1\\level 2\\level 3\\level 4\\'));
+    const deepest = renderer.items.filter((tile) =>
+      tile.item.path.startsWith('D:\\level 1\\level 2\\level 3\\level 4\\'),
+    );
     expect(deepest).toHaveLength(5);
     for (const tile of deepest) {
       expect(tile.depth).toBe(5);
@@ -166,9 +183,10 @@ describe('limits', { timeout: 60000 }, () => {
   });
 
   it('drops files whose tile would be below 0.5 px², never folders', () => {
-    const renderer = rendererWith([
-      childrenPage(0, 'D:\\', [fileRow('huge', 1e12), fileRow('speck', 1), folderRow('tiny', 1, 1)]),
-    ], { width: 100, height: 100 });
+    const renderer = rendererWith(
+      [childrenPage(0, 'D:\\', [fileRow('huge', 1e12), fileRow('speck', 1), folderRow('tiny', 1, 1)])],
+      { width: 100, height: 100 },
+    );
     expect(renderer.itemById('d0:f:speck')).toBeNull();
     expect(renderer.itemById('d1')).not.toBeNull();
   });
@@ -219,11 +237,19 @@ describe('special tiles', () => {
     renderer.showUnscanned = showUnscanned;
     renderer.setDriveInfo(used, free);
     renderer.render();
-    return renderer.items.filter((tile) => tile.item.special).map((tile) => [tile.item.id, tile.item.name, tile.item.size]);
+    return renderer.items
+      .filter((tile) => tile.item.special)
+      .map((tile) => [tile.item.id, tile.item.name, tile.item.size]);
   }
 
   it.each([
-    [{ free: 2048, used: 1000, showFree: true, showUnscanned: true }, [['__free__', 'Free space 2.0 KB', 2048], ['__unscanned__', 'Unscanned space 400 B', 400]]],
+    [
+      { free: 2048, used: 1000, showFree: true, showUnscanned: true },
+      [
+        ['__free__', 'Free space 2.0 KB', 2048],
+        ['__unscanned__', 'Unscanned space 400 B', 400],
+      ],
+    ],
     [{ free: 2048, used: 1000, showFree: false, showUnscanned: false }, []],
     [{ free: 0, used: 600, showFree: true, showUnscanned: true }, []],
     [{ free: 10, used: 0, showFree: false, showUnscanned: true }, []],
@@ -232,7 +258,10 @@ describe('special tiles', () => {
   });
 
   it('appear at the top level only', () => {
-    const renderer = rendererWith([childrenPage(0, 'D:\\', [folderRow('a', 1, 600)]), childrenPage(1, 'D:\\a', [fileRow('x', 600)])]);
+    const renderer = rendererWith([
+      childrenPage(0, 'D:\\', [folderRow('a', 1, 600)]),
+      childrenPage(1, 'D:\\a', [fileRow('x', 600)]),
+    ]);
     renderer.showFreeSpace = true;
     renderer.setDriveInfo(0, 600);
     renderer.expandDir('d1');
@@ -242,7 +271,7 @@ describe('special tiles', () => {
 });
 
 describe('rule marks on tiles', () => {
-  it('evaluate each tile\'s own path, nothing inherited, never the aggregate', () => {
+  it("evaluate each tile's own path, nothing inherited, never the aggregate", () => {
     const renderer = rendererWith([
       childrenPage(0, 'C:\\', [folderRow('Windows', 1, 500), folderRow('data', 2, 500)]),
       childrenPage(1, 'C:\\Windows', [fileRow('x.dll', 100), { n: '__more__', d: false, s: 100, files: 5 }]),

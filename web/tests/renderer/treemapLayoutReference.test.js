@@ -15,13 +15,21 @@ function tiedRoot(count, scale = 1) {
     fileRow('pagefile.sys', 8000),
     { n: '__more__', d: false, s: 5000, files: 77 },
   ];
-  for (let i = 0; i < count; i += 1) rows.push(fileRow(i % 50 === 0 ? `thumbcache_${i}.db` : `file ${i}.bin`, sizes[i % sizes.length]));
+  for (let i = 0; i < count; i += 1)
+    rows.push(fileRow(i % 50 === 0 ? `thumbcache_${i}.db` : `file ${i}.bin`, sizes[i % sizes.length]));
   return childrenPage(0, 'C:\\', rows);
 }
 
 function layoutOf(renderer) {
   return {
-    tiles: renderer.items.map(({ item, rect, depth, color }) => [item.id, item.path, rect, depth, color, item.rule?.reason ?? null]),
+    tiles: renderer.items.map(({ item, rect, depth, color }) => [
+      item.id,
+      item.path,
+      rect,
+      depth,
+      color,
+      item.rule?.reason ?? null,
+    ]),
     frames: renderer.bands.map(({ id, name, size, depth, rect, band }) => [id, name, size, depth, rect, band]),
   };
 }
@@ -101,7 +109,11 @@ describe('layout against the plain reference', { timeout: 60000 }, () => {
   it('squarifies like the reference, ties and unplaced entries included', () => {
     const values = Array.from({ length: 3000 }, (_, i) => [7, 7, 3, 1, 900, 0.2][i % 6] * (1 + (i % 11)));
     const entries = values.map((value, key) => ({ key, value }));
-    for (const rect of [{ x: 3, y: 4, w: 640, h: 480 }, { x: 0, y: 0, w: 20, h: 300 }, { x: 0, y: 0, w: 6, h: 5 }]) {
+    for (const rect of [
+      { x: 3, y: 4, w: 640, h: 480 },
+      { x: 0, y: 0, w: 20, h: 300 },
+      { x: 0, y: 0, w: 6, h: 5 },
+    ]) {
       expect([...squarify(entries, rect)]).toEqual([...referenceSquarify(entries, rect)]);
     }
   });

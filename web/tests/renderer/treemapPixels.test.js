@@ -12,7 +12,8 @@ function redAfter(box, line, clip = WHOLE) {
   fillPixels(image, [0, 0, 0], WHOLE);
   paintBoxes(image, box, [200, 0, 0], 1, line, 1, clip);
   const rows = [];
-  for (let y = 0; y < HEIGHT; y += 1) rows.push(Array.from({ length: WIDTH }, (_, x) => image.data[4 * (y * WIDTH + x)]));
+  for (let y = 0; y < HEIGHT; y += 1)
+    rows.push(Array.from({ length: WIDTH }, (_, x) => image.data[4 * (y * WIDTH + x)]));
   return rows;
 }
 
@@ -21,18 +22,78 @@ const HALF_BLACK = [0, 0, 0, 0.5];
 
 describe('box pixels', () => {
   it.each([
-    ['a box on whole pixels', [1, 1, 3, 2], NO_LINE, WHOLE, [
-      [0, 0, 0, 0, 0, 0], [0, 200, 200, 200, 0, 0], [0, 200, 200, 200, 0, 0], [0, 0, 0, 0, 0, 0]]],
-    ['edges inside pixels, by the share covered', [0.5, 0.25, 2, 1], NO_LINE, WHOLE, [
-      [75, 150, 75, 0, 0, 0], [25, 50, 25, 0, 0, 0], [0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0]]],
-    ['an outline inside the edge over the fill', [0, 0, 5, 4], HALF_BLACK, WHOLE, [
-      [100, 100, 100, 100, 100, 0], [100, 200, 200, 200, 100, 0], [100, 200, 200, 200, 100, 0], [100, 100, 100, 100, 100, 0]]],
-    ['an outline half a pixel in', [0.5, 0, 4, 4], HALF_BLACK, WHOLE, [
-      [75, 100, 100, 100, 75, 0], [75, 150, 200, 150, 75, 0], [75, 150, 200, 150, 75, 0], [75, 100, 100, 100, 75, 0]]],
-    ['a box narrower than its outline, covered whole', [1, 0, 1.5, 2], HALF_BLACK, WHOLE, [
-      [0, 100, 75, 0, 0, 0], [0, 100, 75, 0, 0, 0], [0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0]]],
-    ['pixels outside the clip left alone', [0, 0, 6, 4], NO_LINE, { left: 2, top: 1, right: 4, bottom: 3 }, [
-      [0, 0, 0, 0, 0, 0], [0, 0, 200, 200, 0, 0], [0, 0, 200, 200, 0, 0], [0, 0, 0, 0, 0, 0]]],
+    [
+      'a box on whole pixels',
+      [1, 1, 3, 2],
+      NO_LINE,
+      WHOLE,
+      [
+        [0, 0, 0, 0, 0, 0],
+        [0, 200, 200, 200, 0, 0],
+        [0, 200, 200, 200, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+      ],
+    ],
+    [
+      'edges inside pixels, by the share covered',
+      [0.5, 0.25, 2, 1],
+      NO_LINE,
+      WHOLE,
+      [
+        [75, 150, 75, 0, 0, 0],
+        [25, 50, 25, 0, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+      ],
+    ],
+    [
+      'an outline inside the edge over the fill',
+      [0, 0, 5, 4],
+      HALF_BLACK,
+      WHOLE,
+      [
+        [100, 100, 100, 100, 100, 0],
+        [100, 200, 200, 200, 100, 0],
+        [100, 200, 200, 200, 100, 0],
+        [100, 100, 100, 100, 100, 0],
+      ],
+    ],
+    [
+      'an outline half a pixel in',
+      [0.5, 0, 4, 4],
+      HALF_BLACK,
+      WHOLE,
+      [
+        [75, 100, 100, 100, 75, 0],
+        [75, 150, 200, 150, 75, 0],
+        [75, 150, 200, 150, 75, 0],
+        [75, 100, 100, 100, 75, 0],
+      ],
+    ],
+    [
+      'a box narrower than its outline, covered whole',
+      [1, 0, 1.5, 2],
+      HALF_BLACK,
+      WHOLE,
+      [
+        [0, 100, 75, 0, 0, 0],
+        [0, 100, 75, 0, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+      ],
+    ],
+    [
+      'pixels outside the clip left alone',
+      [0, 0, 6, 4],
+      NO_LINE,
+      { left: 2, top: 1, right: 4, bottom: 3 },
+      [
+        [0, 0, 0, 0, 0, 0],
+        [0, 0, 200, 200, 0, 0],
+        [0, 0, 200, 200, 0, 0],
+        [0, 0, 0, 0, 0, 0],
+      ],
+    ],
     ['a box off the image', [-9, -9, 3, 3], NO_LINE, WHOLE, Array.from({ length: HEIGHT }, () => Array(WIDTH).fill(0))],
   ])('%s', (_, box, line, clip, rows) => {
     expect(redAfter(box, line, clip)).toEqual(rows);

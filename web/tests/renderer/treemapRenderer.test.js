@@ -76,7 +76,7 @@ describe('hit tests', () => {
     expect(renderer.pick(119, 20)).toBeNull();
   });
 
-  it('bandAt answers on a frame\'s ring, innermost first, and not inside it', () => {
+  it("bandAt answers on a frame's ring, innermost first, and not inside it", () => {
     const outer = { id: 'd1', rect: { x: 0, y: 0, w: 200, h: 200 }, band: 10 };
     const inner = { id: 'd2', rect: { x: 10, y: 10, w: 100, h: 100 }, band: 5 };
     const renderer = withTiles([], [outer, inner]);

@@ -105,7 +105,9 @@ describe('user rules', () => {
   });
 
   it('loses to a longer built-in row', () => {
-    expect(new RuleEngine([userRule('Windows', 'short')]).evaluate('C:\\Windows')?.reason).toBe('rule.reason.systemDir');
+    expect(new RuleEngine([userRule('Windows', 'short')]).evaluate('C:\\Windows')?.reason).toBe(
+      'rule.reason.systemDir',
+    );
   });
 
   it('measures a pattern in UTF-16 code units, not in bytes', () => {
@@ -116,7 +118,11 @@ describe('user rules', () => {
 
   it('hands back state, reason and action as written', () => {
     const rule = { pattern: 'D:\\Keep', state: 'Red', reason: '<b>mine</b>', action: 'keep', note: 1 };
-    expect(new RuleEngine([rule]).evaluate('D:\\Keep')).toEqual({ state: 'Red', reason: '<b>mine</b>', action: 'keep' });
+    expect(new RuleEngine([rule]).evaluate('D:\\Keep')).toEqual({
+      state: 'Red',
+      reason: '<b>mine</b>',
+      action: 'keep',
+    });
   });
 
   it('leaves out elements without a text pattern and keeps the others', () => {
@@ -141,12 +147,42 @@ describe('verdicts for the children of a folder', () => {
     userRule('x\\', 'name with a slash'),
   ]);
   const folders = [
-    'C:\\Users\\ann', 'C:\\Windows', 'c:\\windows\\Temp', 'D:\\data', 'D:\\DATA\\sub', 'D:', 'D', 'ΑΣ', 'İ:\\x',
-    ' C:\\Windows', 'C:/Windows', 'UNC\\server\\share', '/home/ann', '',
+    'C:\\Users\\ann',
+    'C:\\Windows',
+    'c:\\windows\\Temp',
+    'D:\\data',
+    'D:\\DATA\\sub',
+    'D:',
+    'D',
+    'ΑΣ',
+    'İ:\\x',
+    ' C:\\Windows',
+    'C:/Windows',
+    'UNC\\server\\share',
+    '/home/ann',
+    '',
   ];
   const names = [
-    'Downloads', 'keep', 'Keep.txt', 'a.log', 'A.LOG', 'pagefile.sys', 'THUMBCACHE_1.db', 'Temp', 'Σα', 'npm-cache',
-    'x/', 'y\\z', 'trailing ', ' leading', '', 'Program Files', 'cache', 'KEEN', 'xy', 'sub',
+    'Downloads',
+    'keep',
+    'Keep.txt',
+    'a.log',
+    'A.LOG',
+    'pagefile.sys',
+    'THUMBCACHE_1.db',
+    'Temp',
+    'Σα',
+    'npm-cache',
+    'x/',
+    'y\\z',
+    'trailing ',
+    ' leading',
+    '',
+    'Program Files',
+    'cache',
+    'KEEN',
+    'xy',
+    'sub',
   ];
 
   it.each(folders)('in %j answer what evaluating each child path gives', (folder) => {
@@ -188,9 +224,22 @@ describe('paths written with "/"', () => {
     expect(posix.evaluate('/x\\pagefile.sys')).toBeNull();
   });
 
-  it.each(['', '/home', '/srv', '/srv/old', '/x\\y'])('in %j the children answer what evaluating each child path gives', (folder) => {
-    const names = ['pagefile.sys', 'x\\pagefile.sys', 'report\\2024.log', 'old', 'old\\x', 'cache', 'a\\b', 'trailing\\', ''];
-    const ruleOf = engine.childEvaluator(folder);
-    for (const name of names) expect([name, ruleOf(name)]).toEqual([name, engine.evaluate(`${folder}/${name}`)]);
-  });
+  it.each(['', '/home', '/srv', '/srv/old', '/x\\y'])(
+    'in %j the children answer what evaluating each child path gives',
+    (folder) => {
+      const names = [
+        'pagefile.sys',
+        'x\\pagefile.sys',
+        'report\\2024.log',
+        'old',
+        'old\\x',
+        'cache',
+        'a\\b',
+        'trailing\\',
+        '',
+      ];
+      const ruleOf = engine.childEvaluator(folder);
+      for (const name of names) expect([name, ruleOf(name)]).toEqual([name, engine.evaluate(`${folder}/${name}`)]);
+    },
+  );
 });

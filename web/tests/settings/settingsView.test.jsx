@@ -15,7 +15,8 @@ let toasts;
 const show = (element) => (view = render(element)).container;
 const $ = (selector) => view.container.querySelector(selector);
 const $$ = (selector) => [...view.container.querySelectorAll(selector)];
-const noticeTexts = () => [...toasts.children].map((notice) => [notice.className.replace(' show', ''), notice.textContent]);
+const noticeTexts = () =>
+  [...toasts.children].map((notice) => [notice.className.replace(' show', ''), notice.textContent]);
 
 const PROPS = {
   themePref: 'system',
@@ -55,7 +56,11 @@ describe('SettingsView layout', () => {
     expect([...root.children].map((child) => child.tagName)).toEqual(['HEADER', 'ASIDE', 'MAIN']);
     expect($('header .vyk-winheader-brand').textContent).toBe('Vorntide');
     expect($('aside.set-nav > nav.set-nav-list').getAttribute('role')).toBe('navigation');
-    const items = $$('.set-nav-item').map((item) => [item.textContent, item.className, item.getAttribute('aria-current')]);
+    const items = $$('.set-nav-item').map((item) => [
+      item.textContent,
+      item.className,
+      item.getAttribute('aria-current'),
+    ]);
     expect(items).toEqual([
       ['General', 'set-nav-item on', 'page'],
       ['About', 'set-nav-item', null],
@@ -174,7 +179,11 @@ describe('SettingsView About', () => {
 
   it.each([
     [true, [], []],
-    [false, ['open_log_dir failed: logging dir unavailable'], [['toast err', 'Log folder is not available (logging not initialized)']]],
+    [
+      false,
+      ['open_log_dir failed: logging dir unavailable'],
+      [['toast err', 'Log folder is not available (logging not initialized)']],
+    ],
   ])('open_log_dir answering %s logs %j and shows %j', async (answer, lines, notices) => {
     const api = installPageApi({ answers: { open_log_dir: answer } });
     aboutOf({});

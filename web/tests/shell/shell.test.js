@@ -35,9 +35,12 @@ describe('page API transport', () => {
   });
 
   it('hides the current window and swallows a refused or throwing hide', async () => {
-    const hide = vi.fn().mockRejectedValueOnce('refused').mockImplementationOnce(() => {
-      throw new Error('gone');
-    });
+    const hide = vi
+      .fn()
+      .mockRejectedValueOnce('refused')
+      .mockImplementationOnce(() => {
+        throw new Error('gone');
+      });
     globalThis[PAGE_API_NAME] = { invoke: vi.fn(), window: { hide } };
     hideCurrentWindow();
     hideCurrentWindow();
@@ -59,7 +62,11 @@ describe('page API services', () => {
   it('passes each call to its service and ignores failed window operations', async () => {
     const unlisten = () => {};
     const api = {
-      window: { minimize: vi.fn().mockRejectedValue('refused'), toggleMaximize: vi.fn(), isMaximized: vi.fn(async () => true) },
+      window: {
+        minimize: vi.fn().mockRejectedValue('refused'),
+        toggleMaximize: vi.fn(),
+        isMaximized: vi.fn(async () => true),
+      },
       event: { listen: vi.fn(async () => unlisten) },
       opener: { openUrl: vi.fn(async () => {}) },
       process: { relaunch: vi.fn(async () => {}) },

@@ -30,7 +30,11 @@ describe('trayItems', () => {
     ['es', 'Preferencias', 'Salir'],
     ['fr', 'Preferences...', 'Quit'],
   ])('%s: prefs %s, separator, quit %s', (lang, prefs, quit) => {
-    expect(trayItems(lang)).toEqual([{ action: 'prefs', label: prefs }, { sep: true }, { action: 'quit', label: quit }]);
+    expect(trayItems(lang)).toEqual([
+      { action: 'prefs', label: prefs },
+      { sep: true },
+      { action: 'quit', label: quit },
+    ]);
   });
 });
 
@@ -165,14 +169,17 @@ describe('startTrayPage', () => {
     ['system', true, false, true],
     ['system', false, true, false],
     ['bogus', false, true, false],
-  ])('theme %s with a dark system %s is light %s, after a system change light %s', (stored, dark, light, lightAfter) => {
-    query = fakeMediaQuery(dark);
-    loadFrame({ vorntide_theme: stored });
-    const isLight = () => win.document.documentElement.classList.contains('light');
-    expect(isLight()).toBe(light);
-    query.set(!dark);
-    expect(isLight()).toBe(lightAfter);
-  });
+  ])(
+    'theme %s with a dark system %s is light %s, after a system change light %s',
+    (stored, dark, light, lightAfter) => {
+      query = fakeMediaQuery(dark);
+      loadFrame({ vorntide_theme: stored });
+      const isLight = () => win.document.documentElement.classList.contains('light');
+      expect(isLight()).toBe(light);
+      query.set(!dark);
+      expect(isLight()).toBe(lightAfter);
+    },
+  );
 
   it('renders without the page API, hiding nothing and refusing commands quietly', async () => {
     delete globalThis[PAGE_API_NAME];

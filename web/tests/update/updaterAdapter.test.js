@@ -26,7 +26,10 @@ describe('updaterAdapter check', () => {
   it.each([
     [UPDATE, { version: '1.2.0', notes: 'Faster scans' }],
     [{ version: '2.0.0' }, { version: '2.0.0', notes: '' }],
-    [{ version: '2.0.0', body: null }, { version: '2.0.0', notes: '' }],
+    [
+      { version: '2.0.0', body: null },
+      { version: '2.0.0', notes: '' },
+    ],
     [null, null],
   ])('turns the updater answer %j into %j', async (update, expected) => {
     const { adapter, api } = adapterWith({ update });

@@ -9,7 +9,11 @@ import { CANVAS_BOX, clientPointOf, mountMainView, mouse } from '../helpers/main
 const MARKUP_NAME = 'a&<b>"c".txt';
 const MARKUP_ID = `d0:f:${MARKUP_NAME}`;
 const PAGES = [
-  childrenPage(0, 'D:\\', [folderRow('Big', 1, 600_000), folderRow('Sub', 2, 300_000, { files: 2, dirs: 1 }), fileRow(MARKUP_NAME, 100_000)]),
+  childrenPage(0, 'D:\\', [
+    folderRow('Big', 1, 600_000),
+    folderRow('Sub', 2, 300_000, { files: 2, dirs: 1 }),
+    fileRow(MARKUP_NAME, 100_000),
+  ]),
   childrenPage(2, 'D:\\Sub', [folderRow('Deep', 3, 200_000), fileRow('x.bin', 100_000)]),
 ];
 // Inside the layout's outer 1 px border: no tile lies there.
@@ -23,7 +27,10 @@ const tooltip = () => page.$('#tooltip');
 // The client point on the left side of a frame's ring.
 function ringPoint(id) {
   const frame = page.renderer.bands.find((band) => band.id === id);
-  return { clientX: CANVAS_BOX.left + frame.rect.x + frame.band / 2, clientY: CANVAS_BOX.top + frame.rect.y + frame.rect.h / 2 };
+  return {
+    clientX: CANVAS_BOX.left + frame.rect.x + frame.band / 2,
+    clientY: CANVAS_BOX.top + frame.rect.y + frame.rect.h / 2,
+  };
 }
 
 function expandSub() {
@@ -41,9 +48,27 @@ afterEach(() => {
 describe('click and drag', () => {
   it.each([
     ['a press, 4 px of movement and a release is a click', [[2, 2]], { panX: 0, panY: 0 }, true],
-    ['several small moves that stay within 4 px are a click', [[1, 0], [2, 1], [3, 1]], { panX: 0, panY: 0 }, true],
+    [
+      'several small moves that stay within 4 px are a click',
+      [
+        [1, 0],
+        [2, 1],
+        [3, 1],
+      ],
+      { panX: 0, panY: 0 },
+      true,
+    ],
     ['beyond 4 px it pans and the click that follows is swallowed', [[3, 2]], { panX: 3, panY: 2 }, false],
-    ['from the move that passes 4 px on, each move pans by its own step', [[2, 2], [4, 2], [1, 0]], { panX: -1, panY: -2 }, false],
+    [
+      'from the move that passes 4 px on, each move pans by its own step',
+      [
+        [2, 2],
+        [4, 2],
+        [1, 0],
+      ],
+      { panX: -1, panY: -2 },
+      false,
+    ],
   ])('%s', (title, positions, pan, selects) => {
     mount();
     const start = clientPointOf(page.renderer, MARKUP_ID);
@@ -96,7 +121,11 @@ describe('clicks on the treemap', () => {
   it('selecting a file tile sets the status line, the record and the highlight', () => {
     mount();
     mouse(page.canvas, 'click', clientPointOf(page.renderer, MARKUP_ID));
-    expect(page.ops.setStatus).toHaveBeenCalledWith('sel.statusLine', { p: `D:\\${MARKUP_NAME}`, s: '97.7 KB', f: ' · 1 file' });
+    expect(page.ops.setStatus).toHaveBeenCalledWith('sel.statusLine', {
+      p: `D:\\${MARKUP_NAME}`,
+      s: '97.7 KB',
+      f: ' · 1 file',
+    });
     expect(page.record.selected.item.id).toBe(MARKUP_ID);
     expect(page.renderer.selectedId).toBe(MARKUP_ID);
     expect(page.ops.rerender).toHaveBeenCalled();
@@ -143,7 +172,14 @@ describe('wheel', () => {
     ['with Ctrl downwards zooms out', true, 120, 1 / 1.15, true],
   ])('%s', (title, ctrlKey, deltaY, zoom, prevented) => {
     mount();
-    const event = new WheelEvent('wheel', { clientX: CANVAS_BOX.left + 200, clientY: CANVAS_BOX.top + 100, deltaY, ctrlKey, bubbles: true, cancelable: true });
+    const event = new WheelEvent('wheel', {
+      clientX: CANVAS_BOX.left + 200,
+      clientY: CANVAS_BOX.top + 100,
+      deltaY,
+      ctrlKey,
+      bubbles: true,
+      cancelable: true,
+    });
     page.canvas.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(prevented);
     expect(page.renderer.view.zoom).toBeCloseTo(zoom, 12);
@@ -175,7 +211,11 @@ describe('hover and tooltip', () => {
     ];
     for (const [point, hoverId, hoverBandId, renders] of moves) {
       mouse(page.canvas, 'mousemove', point);
-      expect([page.renderer.hoverId, page.renderer.hoverBandId, render.mock.calls.length]).toEqual([hoverId, hoverBandId, renders]);
+      expect([page.renderer.hoverId, page.renderer.hoverBandId, render.mock.calls.length]).toEqual([
+        hoverId,
+        hoverBandId,
+        renders,
+      ]);
     }
     expect(tooltip().style.display).toBe('none');
   });
@@ -204,7 +244,9 @@ describe('hover and tooltip', () => {
 
   it('shows a user rule whose reason holds markup as text', () => {
     mount();
-    page.renderer.setUserRules([{ pattern: '*.txt', state: 'red"><img src=x>', reason: '<img src=x onerror=alert(1)>', action: 'keep & see' }]);
+    page.renderer.setUserRules([
+      { pattern: '*.txt', state: 'red"><img src=x>', reason: '<img src=x onerror=alert(1)>', action: 'keep & see' },
+    ]);
     page.renderer.render();
     mouse(page.canvas, 'mousemove', clientPointOf(page.renderer, MARKUP_ID));
     expect(tooltip().querySelector('img')).toBeNull();
@@ -258,7 +300,8 @@ describe('hover and tooltip', () => {
 });
 
 describe('context menu', () => {
-  const entries = () => page.$$('#ctxmenu .mi').map((entry) => [entry.dataset.act ?? null, entry.textContent, entry.className]);
+  const entries = () =>
+    page.$$('#ctxmenu .mi').map((entry) => [entry.dataset.act ?? null, entry.textContent, entry.className]);
 
   it.each([
     ['a file tile', MARKUP_ID, [], `${MARKUP_NAME} · 97.7 KB`],
@@ -300,7 +343,9 @@ describe('context menu', () => {
     const render = vi.spyOn(page.renderer, 'render');
     mouse(page.$(`#ctxmenu [data-act="${act}"]`), 'click');
     expect(page.ops[operation]).toHaveBeenCalledExactlyOnceWith(...args(tile));
-    expect(page.ui.setContextMenu.mock.invocationCallOrder[1]).toBeLessThan(page.ops[operation].mock.invocationCallOrder[0]);
+    expect(page.ui.setContextMenu.mock.invocationCallOrder[1]).toBeLessThan(
+      page.ops[operation].mock.invocationCallOrder[0],
+    );
     expect(page.$('#ctxmenu')).toBeNull();
     expect(render).toHaveBeenCalled();
   });

@@ -7,7 +7,11 @@ import { click } from '../helpers/render.jsx';
 
 // D:\ > Sub (d2) > Deep (d3), beside the folder Big (d1).
 const PAGES = [
-  childrenPage(0, 'D:\\', [folderRow('Big', 1, 600), folderRow('Sub', 2, 300, { files: 2, dirs: 1 }), fileRow('a.txt', 100)]),
+  childrenPage(0, 'D:\\', [
+    folderRow('Big', 1, 600),
+    folderRow('Sub', 2, 300, { files: 2, dirs: 1 }),
+    fileRow('a.txt', 100),
+  ]),
   childrenPage(2, 'D:\\Sub', [folderRow('Deep', 3, 200), fileRow('x.bin', 100)]),
   childrenPage(3, 'D:\\Sub\\Deep', [fileRow('y.bin', 200)]),
 ];
@@ -41,28 +45,71 @@ afterEach(() => {
 });
 
 describe('toolbar', () => {
-  const IDS = ['btn-scan', 'btn-pause', 'btn-stop', 'btn-export', 'btn-back', 'btn-fwd', 'btn-up', 'btn-root', 'btn-free', 'btn-unscanned', 'btn-settings'];
+  const IDS = [
+    'btn-scan',
+    'btn-pause',
+    'btn-stop',
+    'btn-export',
+    'btn-back',
+    'btn-fwd',
+    'btn-up',
+    'btn-root',
+    'btn-free',
+    'btn-unscanned',
+    'btn-settings',
+  ];
   const enabledButtons = () => IDS.filter((id) => !button(id).disabled);
 
   it('lays out buttons, separators and the address bar left to right', () => {
     mount();
     const items = [...page.$('#toolbar').children].map((child) => child.id || child.className);
-    expect(items).toEqual([...IDS.slice(0, 4), 'tb-sep', ...IDS.slice(4, 8), 'tb-sep', 'btn-free', 'btn-unscanned', 'tb-sep', 'addr', 'tb-sep', 'btn-settings']);
+    expect(items).toEqual([
+      ...IDS.slice(0, 4),
+      'tb-sep',
+      ...IDS.slice(4, 8),
+      'tb-sep',
+      'btn-free',
+      'btn-unscanned',
+      'tb-sep',
+      'addr',
+      'tb-sep',
+      'btn-settings',
+    ]);
     expect(button('btn-scan').className).toBe('primary');
     expect(page.$('#addr').outerHTML).toMatch(/spellcheck="false"/);
     expect(page.$('#addr').getAttribute('autocomplete')).toBe('off');
     expect(page.$('#addr').placeholder).toBe('Enter a path, e.g. C:\\ or C:\\Users');
     expect(page.$('#addr').hasAttribute('type')).toBe(false);
-    expect(page.$$('#btn-free svg, #btn-unscanned svg, #btn-settings svg').map((svg) => [svg.getAttribute('width'), svg.getAttribute('viewBox')])).toEqual(
-      Array(3).fill(['14', '0 0 16 16']),
-    );
+    expect(
+      page
+        .$$('#btn-free svg, #btn-unscanned svg, #btn-settings svg')
+        .map((svg) => [svg.getAttribute('width'), svg.getAttribute('viewBox')]),
+    ).toEqual(Array(3).fill(['14', '0 0 16 16']));
   });
 
   it.each([
     ['before any scan', {}, false, [], ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings']],
-    ['while scanning', { scanning: true, curEpoch: 2 }, false, [], ['btn-pause', 'btn-stop', 'btn-free', 'btn-unscanned', 'btn-settings']],
-    ['after a scan, with history and a folder open', { curEpoch: 2, opUndo: [{ t: 'expand', id: 'd2' }], opRedo: [{ t: 'expand', id: 'd3' }] }, true, ['d2'], IDS.filter((id) => !['btn-pause', 'btn-stop'].includes(id))],
-    ['once a start was requested, without a tree to export', { curEpoch: 1 }, false, [], ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings']],
+    [
+      'while scanning',
+      { scanning: true, curEpoch: 2 },
+      false,
+      [],
+      ['btn-pause', 'btn-stop', 'btn-free', 'btn-unscanned', 'btn-settings'],
+    ],
+    [
+      'after a scan, with history and a folder open',
+      { curEpoch: 2, opUndo: [{ t: 'expand', id: 'd2' }], opRedo: [{ t: 'expand', id: 'd3' }] },
+      true,
+      ['d2'],
+      IDS.filter((id) => !['btn-pause', 'btn-stop'].includes(id)),
+    ],
+    [
+      'once a start was requested, without a tree to export',
+      { curEpoch: 1 },
+      false,
+      [],
+      ['btn-scan', 'btn-free', 'btn-unscanned', 'btn-settings'],
+    ],
   ])('enables the buttons %s', (title, record, exportable, expanded, enabled) => {
     mount({ record, exportable });
     expand(...expanded);
@@ -268,7 +315,11 @@ describe('filter', () => {
     vi.useFakeTimers();
     const setFilter = vi.spyOn(page.renderer, 'setFilter');
     const filter = page.$('#filter');
-    expect([filter.placeholder, filter.getAttribute('autocomplete'), filter.hasAttribute('type')]).toEqual(['Filter by name, * and ? supported', 'off', false]);
+    expect([filter.placeholder, filter.getAttribute('autocomplete'), filter.hasAttribute('type')]).toEqual([
+      'Filter by name, * and ? supported',
+      'off',
+      false,
+    ]);
     type(filter, '*.lo');
     vi.advanceTimersByTime(200);
     type(filter, '*.log');
@@ -297,9 +348,17 @@ describe('status bar', () => {
   it('shows the status, the progress and the legend', () => {
     mount({ record: { status: { key: 'status.scanning', params: { p: 'D:\\' } }, pct: 42, progressText: '42%' } });
     expect(page.$('#st-stats').textContent).toBe('Scanning: D:\\');
-    expect([page.$('#pbar').className, page.$('#pbar-fill').style.width, page.$('#pbar-text').textContent]).toEqual(['', '42%', '42%']);
+    expect([page.$('#pbar').className, page.$('#pbar-fill').style.width, page.$('#pbar-text').textContent]).toEqual([
+      '',
+      '42%',
+      '42%',
+    ]);
     expect(page.$('#st-legend').textContent).toBe('Suggest cleanup · Do not delete · Denied / timeout, not counted');
-    expect(page.$$('#st-legend span').map((swatch) => swatch.className)).toEqual(['lg lg-green', 'lg lg-red', 'lg lg-denied']);
+    expect(page.$$('#st-legend span').map((swatch) => swatch.className)).toEqual([
+      'lg lg-green',
+      'lg lg-red',
+      'lg lg-denied',
+    ]);
     expect(page.$('#st-sel')).toBeNull();
     Object.assign(page.record, { progressDone: true, pct: 100, progressText: '100%' });
     act(() => page.refresh());

@@ -10,10 +10,22 @@ const DRIVES = [
   { letter: 'D:', kind: 'HDD', label: null, root: 'D:\\', total: 2 ** 40, free: 1536 },
 ];
 const cards = (container) =>
-  [...container.querySelectorAll('.drive')].map((card) => [...card.children].map((part) => [part.className, part.textContent]));
+  [...container.querySelectorAll('.drive')].map((card) =>
+    [...card.children].map((part) => [part.className, part.textContent]),
+  );
 const EXPECTED_CARDS = [
-  [['dl', 'C:'], ['dk', 'SSD'], ['dn', 'System'], ['ds', 'Total 256 GB · Free 64.0 GB']],
-  [['dl', 'D:'], ['dk', 'HDD'], ['dn', ''], ['ds', 'Total 1.0 TB · Free 1.5 KB']],
+  [
+    ['dl', 'C:'],
+    ['dk', 'SSD'],
+    ['dn', 'System'],
+    ['ds', 'Total 256 GB · Free 64.0 GB'],
+  ],
+  [
+    ['dl', 'D:'],
+    ['dk', 'HDD'],
+    ['dn', ''],
+    ['ds', 'Total 1.0 TB · Free 1.5 KB'],
+  ],
 ];
 
 let proto;
@@ -78,7 +90,9 @@ describe('drive picker', () => {
     expect(dialog().open).toBe(true);
     expect(dialog().querySelector('h3').textContent).toBe('Pick a drive or folder to analyze');
     expect(cards(dialog().querySelector('#dlg-scan-drives'))).toEqual(EXPECTED_CARDS);
-    expect(dialog().querySelector('#dlg-scan-hint').textContent).toBe('Or type a path in the address bar above and press Enter to start scanning');
+    expect(dialog().querySelector('#dlg-scan-hint').textContent).toBe(
+      'Or type a path in the address bar above and press Enter to start scanning',
+    );
     expect(dialog().querySelector('.dlg-actions > button.btn-ghost').textContent).toBe('Cancel');
   });
 
@@ -94,11 +108,14 @@ describe('drive picker', () => {
 
   it.each([
     ['Cancel', () => click(dialog().querySelector('.btn-ghost'))],
-    ['the cancel request (Escape)', () => {
-      const request = new Event('cancel', { cancelable: true });
-      dialog().dispatchEvent(request);
-      expect(request.defaultPrevented).toBe(true);
-    }],
+    [
+      'the cancel request (Escape)',
+      () => {
+        const request = new Event('cancel', { cancelable: true });
+        dialog().dispatchEvent(request);
+        expect(request.defaultPrevented).toBe(true);
+      },
+    ],
   ])('%s only closes it', (title, cancel) => {
     const { onPick, onClose } = openPicker();
     cancel();
