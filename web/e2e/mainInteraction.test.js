@@ -3,6 +3,7 @@ import { dictionaries } from '../src/i18n/dictionaries.js';
 import { PALETTES } from '../src/renderer/colors.js';
 import {
   completed,
+  findTile,
   recording,
   rootPage,
   showRecordedScan,
@@ -99,8 +100,9 @@ describe('main page keyboard in Chromium', () => {
     const next = { t: 'start', epoch: completed[0].epoch + 1, path: `${ROOT}-next` };
     await main.emit(next);
     await page.locator('#st-sel').waitFor({ state: 'detached' });
-    // The new tree holds a file of the same name; Enter opens nothing.
-    await tileAt(page, { name: BIG_FILE.name, path: `${next.path}/${BIG_FILE.name}` });
+    // The new tree, drawn once its root listing is in, holds a file of the same name; Enter opens nothing.
+    const sameName = { name: BIG_FILE.name, path: `${next.path}/${BIG_FILE.name}` };
+    await expect.poll(() => findTile(page, sameName)).not.toBeNull();
     await page.keyboard.press('Enter');
     expect(await main.calls('open_explorer')).toEqual([]);
   });
