@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "config/app_config.h"
 #include "config/page_table.h"
+#include "config/program_config.h"
 #include "lib/run.h"
 #include "shell/gtk/backend.h"
 

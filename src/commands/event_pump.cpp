@@ -9,7 +9,7 @@
 
 #include "commands/command_log.h"
 #include "commands/states.h"
-#include "scanner/drives.h"
+#include "scanner/scan.h"
 #include "vy_kit/logging/log_panic.h"
 
 namespace commands {

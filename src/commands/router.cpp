@@ -10,7 +10,7 @@
 #include "commands/session_commands.h"
 #include "commands/states.h"
 #include "commands/user_rules.h"
-#include "scanner/drives.h"
+#include "scanner/drive_records.h"
 #include "scanner/records.h"
 #include "vy_kit/tray_menu/tray_menu.h"
 
@@ -79,7 +79,7 @@ void list_children_command(Call& call) {
 
 void list_drives_command(Call& call) {
   call.app->spawn_async([responder = std::move(call.responder)]() mutable {
-    responder.resolve(scanner::to_json(scanner::list_drives()));
+    responder.resolve(scanner::to_json(scanner::drive_records()));
   });
 }
 

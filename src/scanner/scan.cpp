@@ -9,7 +9,7 @@
 
 #include "platform/hard_link.h"
 #include "platform/paths.h"
-#include "scanner/drives.h"
+#include "platform/process.h"
 #include "scanner/lister.h"
 #include "scanner/open_parents.h"
 
@@ -325,5 +325,7 @@ std::shared_ptr<ScanHandle> start(const std::string& root_path, const EventSende
   }
   return handle;
 }
+
+std::uint64_t rss_mb() { return platform::working_set_bytes() >> 20; }
 
 }  // namespace scanner

@@ -61,4 +61,7 @@ std::shared_ptr<ScanHandle> start(const std::string& root_path, const EventSende
 std::shared_ptr<ScanHandle> start(const std::string& root_path, const EventSender& events,
                                   std::shared_ptr<SharedTree> tree, std::uint64_t epoch, ListingSystem system);
 
+// The process's working set in whole MiB, 0 when it cannot be read.
+std::uint64_t rss_mb();
+
 }  // namespace scanner

@@ -1,4 +1,11 @@
 #pragma once
+// The shell hosts the program's pages in webview windows and carries their
+// calls to the program and its events back. The program registers with a
+// Builder (builder.h); a Backend builds the application from it and the
+// AppConfig (app_config.h): gtk/ on Linux, fake/ in memory for tests.
+// services/ holds what a backend serves the pages (page files, grant checks,
+// launch handover, the updater's page side); updater/ checks and installs updates.
+//
 // The running application as the native modules see it: events to the pages,
 // windows by label, paths, managed states, the event loop and the orderly exit.
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/app_config.h"
+#include "config/program_config.h"
 #include "shell/updater/minisign.h"
 
 namespace {

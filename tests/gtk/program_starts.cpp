@@ -1,6 +1,6 @@
 #include "program_starts.h"
 
-#include "shell/services/single_instance.h"
+#include "shell/services/launch_handover.h"
 
 namespace gtk_test {
 
@@ -26,8 +26,8 @@ std::vector<ProgramStart> ProgramStarts::starts() const {
 // A claim made now becomes the running instance only when no other holds it;
 // it is given up again at once.
 bool ProgramStarts::claim_is_free() const {
-  const shell::Result<shell::services::SingleInstanceClaim> claim =
-      shell::services::claim_single_instance(identifier_, {}, "/", [](auto, auto) {});
+  const shell::Result<shell::services::HandoverClaim> claim =
+      shell::services::claim_launch_handover(identifier_, {}, "/", [](auto, auto) {});
   return claim.ok() && !claim->handed_over();
 }
 

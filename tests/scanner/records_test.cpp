@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scanner/drives.h"
+#include "scanner/drive_records.h"
 #include "scanner/event.h"
 #include "scanner/records.h"
 #include "scanner/scan_tree.h"

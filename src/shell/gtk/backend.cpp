@@ -8,7 +8,7 @@
 #include "platform/relaunch.h"
 #include "shell/gtk/gtk_app.h"
 #include "shell/gtk/runnable_app.h"
-#include "shell/services/single_instance.h"
+#include "shell/services/launch_handover.h"
 
 namespace shell::gtk {
 namespace {
@@ -42,7 +42,7 @@ Result<std::unique_ptr<platform::InstanceListener>> claim_instance(const Builder
                                                                    const std::shared_ptr<EventLoop>& loop,
                                                                    const AppSlot& slot) {
   if (!builder.single_instance_callback()) return std::unique_ptr<platform::InstanceListener>();
-  Result<services::SingleInstanceClaim> claim = services::claim_single_instance(
+  Result<services::HandoverClaim> claim = services::claim_launch_handover(
       config.identifier, launch_arguments(), working_folder(), on_second_launch(builder, loop, slot));
   if (!claim) return Error{"single instance: " + claim.error()};
   if (claim->handed_over()) {

@@ -1,6 +1,6 @@
 #include "shell/services/updater_service.h"
 
-#include "shell/updater/page_messages.h"
+#include "shell/updater/update_json.h"
 
 namespace shell::services {
 namespace {

@@ -1,6 +1,4 @@
-#include "scanner/drives.h"
-
-#include "platform/process.h"
+#include "scanner/drive_records.h"
 
 namespace scanner {
 
@@ -16,7 +14,7 @@ std::string kind_text(platform::DriveKind kind) {
   return "未知";
 }
 
-std::vector<DriveInfo> list_drives() {
+std::vector<DriveInfo> drive_records() {
   std::vector<DriveInfo> drives;
   for (platform::Drive& drive : platform::list_drives()) {
     drives.push_back(DriveInfo{std::move(drive.letter), kind_text(drive.kind), std::move(drive.label),
@@ -24,7 +22,5 @@ std::vector<DriveInfo> list_drives() {
   }
   return drives;
 }
-
-std::uint64_t rss_mb() { return platform::working_set_bytes() >> 20; }
 
 }  // namespace scanner

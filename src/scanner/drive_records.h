@@ -1,6 +1,6 @@
 #pragma once
+// The present drives as the records the pages list, with each kind's display text.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,6 @@ namespace scanner {
 // The fixed display text of a drive kind.
 std::string kind_text(platform::DriveKind kind);
 
-std::vector<DriveInfo> list_drives();
-
-// The process's working set in whole MiB, 0 when it cannot be read.
-std::uint64_t rss_mb();
+std::vector<DriveInfo> drive_records();
 
 }  // namespace scanner

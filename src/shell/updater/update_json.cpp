@@ -1,4 +1,4 @@
-#include "shell/updater/page_messages.h"
+#include "shell/updater/update_json.h"
 
 namespace updater {
 namespace {

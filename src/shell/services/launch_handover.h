@@ -1,7 +1,7 @@
 #pragma once
-// The single-instance service: the first launch keeps running and receives
-// the arguments and working folder of every later launch, which then ends.
-// POSIX builds only.
+// The launch handover behind the shell's single instance: the first launch
+// keeps running and receives the arguments and working folder of every later
+// launch, which hands them over and ends. POSIX builds only.
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ namespace shell::services {
 // launch's arguments (without the program name) and working folder.
 using SecondLaunchCallback = std::function<void(std::vector<std::string> args, std::string cwd)>;
 
-struct SingleInstanceClaim {
+struct HandoverClaim {
   // Set while this process is the running instance: keep it alive for the
   // program's life; destroying it stops listening and releases the claim.
   std::unique_ptr<platform::InstanceListener> listener;
@@ -32,7 +32,7 @@ struct SingleInstanceClaim {
 // well-formed message of a later launch; a later process sends `args` and
 // `cwd` to it and gets a handed-over claim. An error when neither works
 // (unusable runtime folder, socket failure, no answer from the running one).
-Result<SingleInstanceClaim> claim_single_instance(std::string_view identifier, const std::vector<std::string>& args,
-                                                  const std::string& cwd, SecondLaunchCallback on_second_launch);
+Result<HandoverClaim> claim_launch_handover(std::string_view identifier, const std::vector<std::string>& args,
+                                            const std::string& cwd, SecondLaunchCallback on_second_launch);
 
 }  // namespace shell::services

@@ -1,4 +1,4 @@
-#include "shell/services/single_instance.h"
+#include "shell/services/launch_handover.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,8 +45,8 @@ std::optional<Launch> decode(std::string_view message) {
 
 }  // namespace
 
-Result<SingleInstanceClaim> claim_single_instance(std::string_view identifier, const std::vector<std::string>& args,
-                                                  const std::string& cwd, SecondLaunchCallback on_second_launch) {
+Result<HandoverClaim> claim_launch_handover(std::string_view identifier, const std::vector<std::string>& args,
+                                            const std::string& cwd, SecondLaunchCallback on_second_launch) {
   const std::optional<std::string> message = encode(args, cwd);
   if (!message) return Error{"single instance: an argument or the working folder holds a NUL byte"};
   auto on_message = [callback = std::move(on_second_launch)](std::string received) {
@@ -55,7 +55,7 @@ Result<SingleInstanceClaim> claim_single_instance(std::string_view identifier, c
   };
   platform::InstanceClaim claim = platform::claim_instance(std::string(identifier), *message, std::move(on_message));
   if (claim.error) return Error{"single instance: " + *claim.error};
-  return SingleInstanceClaim{std::move(claim.listener)};
+  return HandoverClaim{std::move(claim.listener)};
 }
 
 }  // namespace shell::services

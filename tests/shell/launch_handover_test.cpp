@@ -1,7 +1,7 @@
 // One running instance: the second launch hands its arguments and working
 // folder to the first, whatever else reaches the socket.
 
-#include "shell/services/single_instance.h"
+#include "shell/services/launch_handover.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using shell::services::claim_single_instance;
-using shell::services::SingleInstanceClaim;
+using shell::services::claim_launch_handover;
+using shell::services::HandoverClaim;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -94,11 +94,11 @@ class SingleInstanceTest : public testing::Test {
     if (saved_home_) ::setenv("HOME", saved_home_->c_str(), 1);
   }
 
-  SingleInstanceClaim claim(const std::vector<std::string>& args, const std::string& cwd,
-                            shell::services::SecondLaunchCallback callback = nullptr) const {
-    auto result = claim_single_instance(identifier_, args, cwd, std::move(callback));
+  HandoverClaim claim(const std::vector<std::string>& args, const std::string& cwd,
+                      shell::services::SecondLaunchCallback callback = nullptr) const {
+    auto result = claim_launch_handover(identifier_, args, cwd, std::move(callback));
     if (!result.ok()) ADD_FAILURE() << result.error();
-    return result.ok() ? std::move(result).value() : SingleInstanceClaim{};
+    return result.ok() ? std::move(result).value() : HandoverClaim{};
   }
 
   fs::path folder() const { return runtime_.root() / identifier_; }
@@ -121,7 +121,7 @@ int idle_connection(const fs::path& socket_path) {
 }
 
 TEST_F(SingleInstanceTest, IdlePeersHoldUpNoLaunch) {
-  const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+  const HandoverClaim first = claim({}, "/", launches_.callback());
   ASSERT_FALSE(first.handed_over());
   std::vector<int> idle;
   for (int i = 0; i < 18; ++i) idle.push_back(idle_connection(folder() / "instance.sock"));
@@ -138,7 +138,7 @@ TEST_F(SingleInstanceTest, ARuntimeFolderTooLongForASocketStillServes) {
   fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
   ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
   {
-    const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+    const HandoverClaim first = claim({}, "/", launches_.callback());
     ASSERT_FALSE(first.handed_over());
     EXPECT_TRUE(fs::exists(deep / identifier_ / "instance.lock"));
     EXPECT_TRUE(claim({"--deep"}, "/").handed_over());
@@ -151,7 +151,7 @@ TEST_F(SingleInstanceTest, ARuntimeFolderTooLongForASocketStillServes) {
 }
 
 TEST_F(SingleInstanceTest, SecondLaunchHandsItsArgumentsAndFolderToTheFirst) {
-  const SingleInstanceClaim first = claim({"--first"}, "/", launches_.callback());
+  const HandoverClaim first = claim({"--first"}, "/", launches_.callback());
   ASSERT_FALSE(first.handed_over());
   EXPECT_EQ(fs::status(folder()).permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -178,7 +178,7 @@ TEST_F(SingleInstanceTest, SocketFileOfACrashedRunDoesNotBlockTheNextStart) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
   }
-  const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+  const HandoverClaim first = claim({}, "/", launches_.callback());
   ASSERT_FALSE(first.handed_over());
   EXPECT_TRUE(claim({"again"}, "/").handed_over());
   EXPECT_THAT(launches_.wait_for(1), testing::SizeIs(1));
@@ -186,16 +186,16 @@ TEST_F(SingleInstanceTest, SocketFileOfACrashedRunDoesNotBlockTheNextStart) {
 
 TEST_F(SingleInstanceTest, AfterTheListenerEndsTheNextLaunchRunsOnItsOwn) {
   {
-    const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+    const HandoverClaim first = claim({}, "/", launches_.callback());
     ASSERT_FALSE(first.handed_over());
   }
   EXPECT_FALSE(fs::exists(folder() / "instance.sock"));
-  const SingleInstanceClaim next = claim({}, "/", launches_.callback());
+  const HandoverClaim next = claim({}, "/", launches_.callback());
   EXPECT_FALSE(next.handed_over());
 }
 
 TEST_F(SingleInstanceTest, GarbageOversizeAndTruncatedMessagesAreIgnored) {
-  const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+  const HandoverClaim first = claim({}, "/", launches_.callback());
   ASSERT_FALSE(first.handed_over());
   const fs::path socket_path = folder() / "instance.sock";
 
@@ -215,14 +215,14 @@ TEST_F(SingleInstanceTest, GarbageOversizeAndTruncatedMessagesAreIgnored) {
 }
 
 TEST_F(SingleInstanceTest, ArgumentWithANulByteIsRefused) {
-  const auto result = claim_single_instance(identifier_, {std::string("a\0b", 3)}, "/", nullptr);
+  const auto result = claim_launch_handover(identifier_, {std::string("a\0b", 3)}, "/", nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_THAT(result.error(), HasSubstr("NUL"));
 }
 
 TEST_F(SingleInstanceTest, IdentifierNamingAnotherFolderIsRefused) {
   for (const std::string identifier : {"", ".", "..", "../escape", "a/b"}) {
-    const auto result = claim_single_instance(identifier, {}, "/", nullptr);
+    const auto result = claim_launch_handover(identifier, {}, "/", nullptr);
     EXPECT_FALSE(result.ok()) << identifier;
   }
 }
@@ -249,7 +249,7 @@ TEST_F(FallbackFolderTest, UsedWhenTheRuntimeFolderIsUnsetOrNotPrivate) {
                       fs::perm_options::replace);
       ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     }
-    const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+    const HandoverClaim first = claim({}, "/", launches_.callback());
     ASSERT_FALSE(first.handed_over()) << unset;
     EXPECT_TRUE(fs::exists(fallback_ / "instance.sock")) << unset;
     EXPECT_EQ(fs::status(fallback_).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -262,7 +262,7 @@ TEST_F(FallbackFolderTest, FolderOpenToOthersIsRefused) {
   ::unsetenv("XDG_RUNTIME_DIR");
   fs::create_directories(fallback_);
   fs::permissions(fallback_, fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
-  const auto result = claim_single_instance(identifier_, {}, "/", nullptr);
+  const auto result = claim_launch_handover(identifier_, {}, "/", nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_THAT(result.error(), HasSubstr("open to other users"));
 }
@@ -271,7 +271,7 @@ TEST_F(FallbackFolderTest, SymbolicLinkInPlaceOfTheFolderIsRefused) {
   ::unsetenv("XDG_RUNTIME_DIR");
   fs::create_directories(fallback_.parent_path());
   fs::create_directory_symlink(runtime_.root(), fallback_);
-  const auto result = claim_single_instance(identifier_, {}, "/", nullptr);
+  const auto result = claim_launch_handover(identifier_, {}, "/", nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_THAT(result.error(), HasSubstr("is not a folder"));
 }
@@ -288,7 +288,7 @@ TEST_F(FallbackFolderTest, AnotherUsersEntryInTmpDoesNotStopTheProgram) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(fs::exists(fs::symlink_status(in_tmp_))) << command;
     {
-      const SingleInstanceClaim first = claim({}, "/", launches_.callback());
+      const HandoverClaim first = claim({}, "/", launches_.callback());
       ASSERT_FALSE(first.handed_over()) << command;
       EXPECT_TRUE(claim({}, "/").handed_over()) << command;
     }
