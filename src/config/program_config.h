@@ -1,5 +1,8 @@
 #pragma once
-// The application configuration handed to the shell at start-up.
+// The program's own configuration, handed to the shell at start-up: product
+// name, version and identifier, the main window, the page policy and grant,
+// the update feed and key, the package and the default icon, with the page
+// files built into the program (page_table.h). Built once, then only read.
 
 #include "shell/app_config.h"
 
