@@ -1,5 +1,5 @@
 #pragma once
-// The test pages (tests/gtk/pages) as an embedded page table.
+// The test pages (tests/shell/gtk/pages) as an embedded page table.
 
 #include <span>
 #include <string_view>
