@@ -22,7 +22,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/posix/listed_entry.h"
+#include "platform/listing/posix/listed_entry.h"
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"
 

@@ -7,7 +7,7 @@
 #include "cli_report.h"
 #include "native_path.h"
 #include "options.h"
-#include "platform/final_path.h"
+#include "platform/files/final_path.h"
 #include "rules/rule_engine.h"
 #include "walk.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "analyzer.h"
-#include "platform/console_output.h"
-#include "platform/text.h"
+#include "platform/process/console_output.h"
+#include "platform/text/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "native_path.h"
 
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/files/paths.h"
+#include "platform/text/text.h"
 
 namespace zov_cli {
 namespace {

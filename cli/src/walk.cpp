@@ -4,9 +4,9 @@
 #include <string>
 
 #include "native_path.h"
-#include "platform/dir_search.h"
-#include "platform/hard_link.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/listing/dir_search.h"
+#include "platform/listing/hard_link.h"
 
 namespace zov_cli {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "green_list.h"
 #include "node.h"
-#include "platform/folder_entries.h"
+#include "platform/listing/folder_entries.h"
 #include "rules/rule_engine.h"
 
 namespace zov_cli {

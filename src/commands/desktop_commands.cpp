@@ -7,7 +7,7 @@
 
 #include "commands/command_log.h"
 #include "commands/file_paths.h"
-#include "platform/path_parent.h"
+#include "platform/files/path_parent.h"
 #include "vy_kit/logging/logging.h"
 
 namespace commands {

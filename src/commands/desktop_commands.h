@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_manager.h"
+#include "platform/files/file_manager.h"
 
 namespace commands {
 

@@ -9,7 +9,7 @@
 #include "commands/event_pump.h"
 #include "commands/file_paths.h"
 #include "commands/latest_tree.h"
-#include "platform/home_folder.h"
+#include "platform/files/home_folder.h"
 #include "report/dir_row.h"
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"

@@ -7,7 +7,7 @@
 
 #include "commands/clock.h"
 #include "commands/command_log.h"
-#include "platform/console_output.h"
+#include "platform/process/console_output.h"
 #include "vy_kit/logging/logging.h"
 
 namespace commands {

@@ -8,7 +8,7 @@
 #include "commands/router.h"
 #include "commands/states.h"
 #include "lib/shell_handlers.h"
-#include "platform/thread_with_stack.h"
+#include "platform/process/thread_with_stack.h"
 #include "vy_kit/logging/log_panic.h"
 #include "vy_kit/logging/logging.h"
 

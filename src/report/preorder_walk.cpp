@@ -1,6 +1,6 @@
 #include "report/preorder_walk.h"
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 namespace report {
 

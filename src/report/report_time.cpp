@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/local_time.h"
+#include "platform/time/local_time.h"
 
 namespace report {
 namespace {

@@ -1,8 +1,8 @@
 #include "rules/rules_file.h"
 
-#include "platform/executable_path.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/process/executable_path.h"
+#include "platform/text/text.h"
 
 namespace rules {
 

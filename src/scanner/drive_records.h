@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
+#include "platform/drives/drives.h"
 #include "scanner/records.h"
 
 namespace scanner {

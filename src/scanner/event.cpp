@@ -1,6 +1,6 @@
 #include "scanner/event.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace scanner {
 namespace {

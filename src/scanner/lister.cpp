@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/error_codes.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/text/error_codes.h"
 
 namespace scanner {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 
 namespace scanner {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 
 namespace scanner {
 

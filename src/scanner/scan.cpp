@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/hard_link.h"
-#include "platform/paths.h"
-#include "platform/process.h"
+#include "platform/files/paths.h"
+#include "platform/listing/hard_link.h"
+#include "platform/process/process.h"
 #include "scanner/lister.h"
 #include "scanner/open_parents.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 namespace scanner {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "native_path.h"
-#include "platform/dir_search.h"
-#include "platform/folder_entries.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/listing/dir_search.h"
+#include "platform/listing/folder_entries.h"
 #include "walk.h"
 
 namespace cli_test {

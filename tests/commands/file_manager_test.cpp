@@ -20,7 +20,7 @@
 
 #include "command_fixture.h"
 #include "commands/router.h"
-#include "platform/file_manager.h"
+#include "platform/files/file_manager.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/command_line.h"
-#include "platform/file_uri.h"
-#include "platform/path_parent.h"
-#include "platform/spawn.h"
+#include "platform/files/file_uri.h"
+#include "platform/files/path_parent.h"
+#include "platform/process/command_line.h"
+#include "platform/process/spawn.h"
 #ifndef _WIN32
-#include "platform/posix/run_program.h"
+#include "platform/process/posix/run_program.h"
 #endif
 #include "support/temp_tree.h"
 

@@ -3,7 +3,7 @@
 
 #include "commands/scan_commands.h"
 #include "commands/states.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "scanner/records.h"
 #include "support/fake_dir_search.h"
 

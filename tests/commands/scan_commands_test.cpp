@@ -12,7 +12,7 @@
 #include "commands/event_pump.h"
 #include "commands/states.h"
 #include "log_capture.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "scanner/records.h"
 #include "support/fake_dir_search.h"
 #include "support/temp_tree.h"

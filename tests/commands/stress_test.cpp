@@ -8,7 +8,7 @@
 
 #include "command_fixture.h"
 #include "commands/scan_commands.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "support/fake_dir_search.h"
 #include "support/temp_tree.h"
 

@@ -21,7 +21,7 @@
 #include "command_fixture.h"
 #include "commands/router.h"
 #include "commands/scan_commands.h"
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 #include "scanner/lister.h"
 
 namespace {

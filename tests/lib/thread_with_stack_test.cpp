@@ -1,4 +1,4 @@
-#include "platform/thread_with_stack.h"
+#include "platform/process/thread_with_stack.h"
 
 #include <gtest/gtest.h>
 

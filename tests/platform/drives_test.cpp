@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/drives.h"
+#include "platform/drives/drives.h"
 
 namespace {
 

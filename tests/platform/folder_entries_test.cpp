@@ -1,11 +1,11 @@
-#include "platform/folder_entries.h"
+#include "platform/listing/folder_entries.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "folder_listing.h"
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/folder_entries.h"
+#include "platform/listing/folder_entries.h"
 
 namespace test_support {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/posix/mount_table.h"
+#include "platform/drives/posix/mount_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "deep_chain.h"
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 #include "support/temp_tree.h"
 
 namespace {

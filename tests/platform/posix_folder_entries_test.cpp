@@ -8,8 +8,8 @@
 
 #include "deep_chain.h"
 #include "folder_listing.h"
-#include "platform/dir_search.h"
-#include "platform/folder_entries.h"
+#include "platform/listing/dir_search.h"
+#include "platform/listing/folder_entries.h"
 #include "support/temp_tree.h"
 
 namespace {

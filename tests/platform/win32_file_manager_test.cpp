@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/executable_path.h"
-#include "platform/file_manager.h"
+#include "platform/files/file_manager.h"
+#include "platform/process/executable_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "report/dir_row.h"
 #include "report/summary.h"
 #include "report_trees.h"

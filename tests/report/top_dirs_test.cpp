@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "report/top_dirs.h"
 #include "report_trees.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/dir_search.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/listing/dir_search.h"
 #include "scanner/lister.h"
 #include "support/fake_dir_search.h"
 #include "support/temp_tree.h"

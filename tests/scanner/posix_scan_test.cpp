@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/posix/mount_table.h"
-#include "platform/text.h"
+#include "platform/drives/posix/mount_table.h"
+#include "platform/text/text.h"
 #include "scanner/records.h"
 #include "support/outside_count.h"
 #include "support/scan_run.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <thread>
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "scanner/scan.h"
 #include "support/eventually.h"
 #include "support/fake_dir_search.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 
 int main(int argc, char** argv) {
   const char* record = std::getenv("VT_RELAUNCH_RECORD");

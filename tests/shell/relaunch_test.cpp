@@ -1,6 +1,6 @@
 // Starting a program again, detached, with an argument vector.
 
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/posix/run_program.h"
+#include "platform/process/posix/run_program.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dir_search.h"
+#include "platform/listing/dir_search.h"
 #include "scanner/lister.h"
 
 namespace test_support {

@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 #include "shell/gtk/gtk_app.h"
 #include "shell/gtk/runnable_app.h"
 #include "shell/services/launch_handover.h"

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "platform/log_paths.h"
-#include "platform/relaunch.h"
+#include "platform/files/log_paths.h"
+#include "platform/process/relaunch.h"
 #include "shell/gtk/page_events.h"
 #include "shell/gtk/screen_geometry.h"
 #include "shell/gtk/web_window.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/single_instance.h"
+#include "platform/instance/single_instance.h"
 #include "shell/app.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"

@@ -4,7 +4,7 @@
 #include <gio/gio.h>
 #include <spdlog/spdlog.h>
 
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 #include "shell/gtk/page_call.h"
 #include "shell/gtk/page_events.h"
 #include "shell/permissions.h"

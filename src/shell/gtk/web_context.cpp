@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/log_paths.h"
+#include "platform/files/log_paths.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/page_uri.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/single_instance.h"
+#include "platform/instance/single_instance.h"
 #include "shell/result.h"
 
 namespace shell::services {

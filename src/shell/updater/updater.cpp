@@ -1,7 +1,7 @@
 #include "shell/updater/updater.h"
 
-#include "platform/executable_path.h"
-#include "platform/replace_program.h"
+#include "platform/process/executable_path.h"
+#include "platform/process/replace_program.h"
 #include "shell/updater/https_get.h"
 #include "shell/updater/minisign.h"
 #include "shell/updater/semver.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/common.h>
 
-#include "platform/foreground.h"
+#include "platform/instance/foreground.h"
 #include "vy_kit/logging/logging.h"
 
 namespace vy_kit::focus {

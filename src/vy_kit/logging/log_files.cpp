@@ -3,10 +3,10 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/dir_search.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/listing/dir_search.h"
+#include "platform/text/text.h"
 
 namespace vy_kit::logging {
 namespace {

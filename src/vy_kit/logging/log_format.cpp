@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/local_time.h"
+#include "platform/time/local_time.h"
 
 namespace vy_kit::logging {
 

@@ -8,8 +8,8 @@
 #include <exception>
 #include <iterator>
 
-#include "platform/fatal_handler.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/process/fatal_handler.h"
 #include "vy_kit/logging/log_format.h"
 #include "vy_kit/logging/logging.h"
 

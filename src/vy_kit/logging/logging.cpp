@@ -10,8 +10,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 #include "vy_kit/logging/log_files.h"
 #include "vy_kit/logging/log_filter.h"
 #include "vy_kit/logging/log_format.h"

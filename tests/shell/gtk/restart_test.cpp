@@ -2,7 +2,7 @@
 // with this run's arguments, and the run ends with exit code 0.
 #include <gtest/gtest.h>
 
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 #include "program_starts.h"
 #include "shell/permissions.h"
 #include "test_shell.h"

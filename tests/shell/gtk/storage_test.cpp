@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/executable_path.h"
-#include "platform/posix/run_program.h"
+#include "platform/process/executable_path.h"
+#include "platform/process/posix/run_program.h"
 #include "test_shell.h"
 
 namespace gtk_test {

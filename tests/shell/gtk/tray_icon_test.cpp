@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/posix/run_program.h"
-#include "platform/spawn.h"
+#include "platform/process/posix/run_program.h"
+#include "platform/process/spawn.h"
 #include "test_shell.h"
 
 namespace gtk_test {

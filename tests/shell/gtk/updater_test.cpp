@@ -11,7 +11,7 @@
 #include "feed_server.h"
 #include "installed_program_test.h"
 #include "minisign_signer.h"
-#include "platform/relaunch.h"
+#include "platform/process/relaunch.h"
 #include "program_starts.h"
 #include "published_feed.h"
 #include "shell/permissions.h"

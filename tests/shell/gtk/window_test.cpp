@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/posix/run_program.h"
+#include "platform/process/posix/run_program.h"
 #include "test_shell.h"
 
 namespace gtk_test {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "file_text.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/temp_tree.h"
 #include "vy_kit/logging/log_files.h"
 

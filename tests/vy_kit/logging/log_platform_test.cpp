@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/local_time.h"
-#include "platform/log_paths.h"
+#include "platform/files/log_paths.h"
+#include "platform/time/local_time.h"
 
 namespace {
 

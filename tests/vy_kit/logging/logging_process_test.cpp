@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "file_text.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/files/paths.h"
+#include "platform/text/text.h"
 #include "vy_kit/logging/logging.h"
 
 namespace {

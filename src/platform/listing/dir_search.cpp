@@ -1,0 +1,11 @@
+#include "platform/listing/dir_search.h"
+
+#include "platform/text/error_codes.h"
+
+namespace platform {
+
+SearchStart DirSearchApi::first_below(DirSearch&, std::string_view, FoundEntry&) {
+  return {nullptr, error_code::kNotSupported};
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Directory search in the shape of the Windows find API: a first call that
+// opens the search and yields the first entry, then one entry per call.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/listing/hard_link.h"
+
+namespace platform {
+
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
+
+struct FoundEntry {
+  // Exact bytes of the name: UTF-8 where the system's name is valid, raw
+  // bytes on POSIX otherwise, WTF-8 for unpaired surrogates on Windows.
+  std::string name;
+  std::uint32_t attributes = 0;
+  std::uint64_t size = 0;
+  // Set for a file with more than one name (where the system tells).
+  std::optional<HardLink> hard_link;
+};
+
+// One open search (a find handle); closed when destroyed.
+class DirSearch {
+ public:
+  virtual ~DirSearch() = default;
+  // Reads the next entry. On failure returns false and sets `error`
+  // (error_code::kNoMoreFiles at the end).
+  virtual bool next(FoundEntry& entry, std::uint32_t& error) = 0;
+};
+
+struct SearchStart {
+  std::unique_ptr<DirSearch> search;  // null when the search could not start
+  std::uint32_t error = 0;
+};
+
+class DirSearchApi {
+ public:
+  virtual ~DirSearchApi() = default;
+  // Opens a search for `pattern` and reads its first entry into `entry`.
+  virtual SearchStart first(const std::string& pattern, FoundEntry& entry) = 0;
+
+  // Whether first_below can open folders relative to an open search.
+  virtual bool searches_below() const { return false; }
+  // Opens a search of the folder `relative` (names joined by the separator)
+  // below the folder that `base`, a search of this API, lists, and reads its
+  // first entry into `entry`. Never follows a link put in place of one of
+  // those folders: that fails with a code that is not a denied one.
+  virtual SearchStart first_below(DirSearch& base, std::string_view relative, FoundEntry& entry);
+};
+
+// The operating system's directory search.
+DirSearchApi& system_dir_search();
+
+}  // namespace platform
