@@ -257,7 +257,9 @@ void run_completion_watcher(const std::shared_ptr<ScanParts>& parts, const Event
   bool cancelled = true;
   while (!control.cancelled.load()) {
     if (scan_finished(*parts)) {
-      cancelled = false;
+      // A cancel that came before the last listing ended left its children
+      // unqueued: the work ran out, yet the tree is not whole.
+      cancelled = control.cancelled.load();
       break;
     }
     wait_for_work(control, kWatcherWait);
