@@ -5,7 +5,7 @@
 
 #include "cli_report.h"
 #include "options.h"
-#include "report/human_bytes.h"
+#include "platform/text/text.h"
 
 namespace zov_cli {
 namespace {
@@ -47,7 +47,7 @@ void append_first_level(std::string& out, const Report& report, std::uint64_t to
   const std::size_t shown = static_cast<std::size_t>(std::min<std::uint64_t>(top, children.size()));
   for (std::size_t i = 0; i < shown; ++i) {
     const Node& child = *children[i];
-    fmt::format_to(line, "{:>3}. {:>10} {:>5.1f}%  {}{}\n", i + 1, report::human_bytes(child.bytes),
+    fmt::format_to(line, "{:>3}. {:>10} {:>5.1f}%  {}{}\n", i + 1, platform::human_bytes(child.bytes),
                    static_cast<double>(child.bytes) / total * 100.0, visible(child.name), mark_suffix(child.mark));
   }
 }
@@ -58,7 +58,7 @@ void append_greens(std::string& out, const Report& report, std::uint64_t top) {
   const std::size_t shown = static_cast<std::size_t>(std::min<std::uint64_t>(top, report.greens.size()));
   for (std::size_t i = 0; i < shown; ++i) {
     const Node& green = report.greens[i];
-    fmt::format_to(line, "{:>3}. {:>10}  {}\n", i + 1, report::human_bytes(green.bytes), visible(green.path));
+    fmt::format_to(line, "{:>3}. {:>10}  {}\n", i + 1, platform::human_bytes(green.bytes), visible(green.path));
   }
   fmt::format_to(line, "(共 {} 项,完整清单用 --json)\n", report.greens.size());
 }
@@ -70,7 +70,8 @@ std::string text_report(const Report& report, std::uint64_t top) {
   auto line = std::back_inserter(out);
   fmt::format_to(line, "Vorntide CLI v{} — {}\n", kVersion, visible(report.path));
   fmt::format_to(line, "总计 {} ｜ {} 个文件 ｜ {} 个目录 ｜ {} 项拒绝访问 ｜ 扫描 {}ms\n",
-                 report::human_bytes(report.total_bytes), report.files, report.dirs, report.denied, report.elapsed_ms);
+                 platform::human_bytes(report.total_bytes), report.files, report.dirs, report.denied,
+                 report.elapsed_ms);
   if (!report.tree.children.empty()) append_first_level(out, report, top);
   if (!report.greens.empty()) append_greens(out, report, top);
   out.append("\n只看不删:删除请自行在资源管理器操作。规则语义与出处见 SKILL.md。\n");

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/text/text.h"
 #include "report/html_esc.h"
 #include "report/html_labels.h"
-#include "report/human_bytes.h"
 #include "report/report_time.h"
 
 namespace report {
@@ -47,7 +47,7 @@ void add_summary_row(HtmlText& html, std::string_view label, std::string_view va
 void add_summary(HtmlText& html, const RootSummary& summary, const HtmlLabels& labels) {
   html.add("<h2>{}</h2><table>", html_esc(labels.summary));
   add_summary_row(html, labels.scanned_root, summary.root);
-  add_summary_row(html, labels.total_size, human_bytes(summary.bytes));
+  add_summary_row(html, labels.total_size, platform::human_bytes(summary.bytes));
   add_summary_row(html, labels.files, fmt::format_int(summary.files).str());
   add_summary_row(html, labels.dirs, fmt::format_int(summary.dirs).str());
   add_summary_row(html, labels.directories, fmt::format_int(summary.dir_count).str());
@@ -71,7 +71,7 @@ void add_row_cells(HtmlText& html, const DirRow& row, const HtmlLabels& labels) 
   html.add_raw("<td>");
   html.add_escaped(row.path);
   html.add("</td><td class=\"num\">{}</td><td class=\"num\">{}</td><td class=\"num\">{}</td><td class=\"warn\">",
-           human_bytes(row.bytes), row.files, row.dirs);
+           platform::human_bytes(row.bytes), row.files, row.dirs);
   html.add_escaped(status_text(row, labels));
   html.add_raw("</td></tr>");
 }

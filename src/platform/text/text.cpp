@@ -1,7 +1,10 @@
 #include "platform/text/text.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
+
+#include <fmt/format.h>
 
 namespace platform {
 
@@ -128,6 +131,18 @@ std::u16string wtf8_to_utf16(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string human_bytes(std::uint64_t n) {
+  if (n < 1024) return fmt::format("{} B", n);
+  static constexpr std::array<std::string_view, 4> kUnits = {"KB", "MB", "GB", "TB"};
+  double x = static_cast<double>(n) / 1024.0;
+  std::size_t unit = 0;
+  while (x >= 1024.0 && unit + 1 < kUnits.size()) {
+    x /= 1024.0;
+    ++unit;
+  }
+  return fmt::format("{:.1f} {}", x, kUnits[unit]);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
-// Text encoding helpers; pure, built on every target.
+// Texts: UTF-8 and UTF-16 conversions, and byte counts as people read them;
+// pure, built on every target.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,9 @@ std::string to_valid_utf8(std::string_view bytes);
 // conversion back yields the same units.
 std::string utf16_to_wtf8(std::u16string_view units);
 std::u16string wtf8_to_utf16(std::string_view bytes);
+
+// "{n} B" below 1024, otherwise one decimal and KB, MB, GB or TB in steps of
+// 1024 ("1.5 KB"); units stop at TB.
+std::string human_bytes(std::uint64_t n);
 
 }  // namespace platform
