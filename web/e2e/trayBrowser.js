@@ -20,10 +20,16 @@ function prepareWindow({ withApi, stored }) {
   window.__calls = [];
   window.__violations = [];
   window.__fades = [];
+  // When each key press or blur reached the window, before the page handles it: an
+  // observer's records come later, by however long the page is busy.
+  window.__closeRequests = [];
+  for (const type of ['keydown', 'blur']) {
+    window.addEventListener(type, () => window.__closeRequests.push(performance.now()), true);
+  }
   document.addEventListener('DOMContentLoaded', () => {
     const root = document.getElementById('tray-root');
     new MutationObserver(() => {
-      window.__fades.push({ closing: root.classList.contains('closing'), at: performance.now() });
+      window.__fades.push({ closing: root.classList.contains('closing') });
     }).observe(root, { attributeFilter: ['class'] });
   });
   document.addEventListener('securitypolicyviolation', (event) => window.__violations.push(event.violatedDirective));
@@ -87,8 +93,9 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
       errors,
       calls,
       violations: () => page.evaluate(() => window.__violations),
-      // Every change of the root's "closing" class, with its time.
+      // Every change of the root's "closing" class.
       fades: () => page.evaluate(() => window.__fades),
+      closeRequests: () => page.evaluate(() => window.__closeRequests),
       // Resolves with the calls of one command once at least `count` were made.
       async waitForCalls(command, count) {
         await page.waitForFunction(

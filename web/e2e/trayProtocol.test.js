@@ -44,7 +44,9 @@ describe('tray page protocol', () => {
     const [, hide] = await tray.waitForCalls('hide', 2);
     const fades = await tray.fades();
     expect(fades.map((fade) => fade.closing)).toEqual([true, false]);
-    expect(fades[1].at - fades[0].at).toBeGreaterThanOrEqual(95);
+    // The fade starts as the page handles the request, and the hide follows its end at once.
+    const [requested] = await tray.closeRequests();
+    expect(hide.at - requested).toBeGreaterThanOrEqual(95);
     expect(hide.closing).toBe(false);
   });
 
