@@ -1,4 +1,8 @@
 #pragma once
+// The shell's in-memory backend, for the tests of the modules above the
+// shell: this application, its windows (fake_window.h) and the backend that
+// builds and runs it (fake_backend.h).
+//
 // An in-memory application for tests: captures emitted events and exit
 // requests, keeps fake windows by label, answers cursor and path queries from
 // scripted values, runs async tasks on threads of its own and posted work at

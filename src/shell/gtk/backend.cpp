@@ -7,11 +7,30 @@
 
 #include "platform/process/relaunch.h"
 #include "shell/gtk/gtk_app.h"
-#include "shell/gtk/runnable_app.h"
 #include "shell/services/launch_handover.h"
 
 namespace shell::gtk {
 namespace {
+
+// The built application, ready to run its event loop.
+class GtkRunnableApp final : public RunnableApp {
+ public:
+  explicit GtkRunnableApp(std::shared_ptr<GtkApp> app) : app_(std::move(app)) {}
+
+  AppHandle handle() override { return app_; }
+  Result<int> run(RunEventHandler handler) override {
+    if (!app_->loop()->on_loop_thread()) return Error{"run() must be called on the thread that built the application"};
+    if (Status posted = app_->loop()->post([app = app_, handler = std::move(handler)] { app->start(handler); });
+        !posted) {
+      return Error{posted.error()};
+    }
+    app_->loop()->run();
+    return app_->finish();
+  }
+
+ private:
+  const std::shared_ptr<GtkApp> app_;
+};
 
 // Set once the application exists; read on the loop thread only.
 using AppSlot = std::shared_ptr<std::weak_ptr<GtkApp>>;

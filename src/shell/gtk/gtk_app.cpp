@@ -1,16 +1,22 @@
 #include "shell/gtk/gtk_app.h"
 
-#include <thread>
+#include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "platform/files/log_paths.h"
 #include "platform/process/relaunch.h"
-#include "shell/gtk/page_events.h"
-#include "shell/gtk/screen_geometry.h"
-#include "shell/gtk/web_window.h"
-#include "shell/gtk/window_builder.h"
+#include "shell/gtk/page_scheme.h"
 
 namespace shell::gtk {
 namespace {
+
+WebKitWebsiteDataManager* data_manager(const std::string& folder) {
+  if (folder.empty()) return webkit_website_data_manager_new_ephemeral();
+  const std::string cache = (std::filesystem::path(folder) / "cache").string();
+  return webkit_website_data_manager_new("base-data-directory", folder.c_str(), "base-cache-directory", cache.c_str(),
+                                         nullptr);
+}
 
 // How long an exit waits for scripts already sent to the pages, and how often it looks.
 constexpr auto kScriptsGrace = std::chrono::milliseconds(1000);
@@ -36,6 +42,75 @@ std::string web_data_of(const AppConfig& config) {
 }
 
 }  // namespace
+
+EventLoop::EventLoop() : loop_thread_(std::this_thread::get_id()), loop_(g_main_loop_new(nullptr, FALSE)) {}
+
+EventLoop::~EventLoop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (idle_source_ != 0) g_source_remove(idle_source_);
+  }
+  g_main_loop_unref(loop_);
+}
+
+Status EventLoop::post(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  if (ended_) return Error{"the event loop has ended"};
+  queue_.push_back(std::move(work));
+  if (idle_source_ == 0) idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, &EventLoop::run_queued, this, nullptr);
+  return {};
+}
+
+bool EventLoop::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
+
+std::deque<std::function<void()>> EventLoop::take_queue() {
+  std::lock_guard lock(mutex_);
+  idle_source_ = 0;
+  return std::exchange(queue_, {});
+}
+
+gboolean EventLoop::run_queued(gpointer self) {
+  for (auto& work : static_cast<EventLoop*>(self)->take_queue()) work();
+  return G_SOURCE_REMOVE;
+}
+
+void EventLoop::run() {
+  g_main_loop_run(loop_);
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    if (idle_source_ != 0) g_source_remove(idle_source_);
+  }
+  for (auto& work : take_queue()) work();
+}
+
+void EventLoop::quit() { g_main_loop_quit(loop_); }
+
+WebContext WebContext::create(const AppConfig& config, const std::string& data_folder) {
+  WebKitWebsiteDataManager* manager = data_manager(data_folder);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  const std::string scheme(kPageScheme);
+  register_page_scheme(context, scheme, config);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  return WebContext(context);
+}
+
+WebContext::WebContext(WebContext&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
+
+WebContext::~WebContext() { release(); }
+
+void WebContext::release() {
+  if (context_ != nullptr) g_object_unref(std::exchange(context_, nullptr));
+}
+
+Result<std::string> web_data_folder(const std::string& identifier) {
+  const std::optional<std::string> logs = platform::user_log_dir(identifier);
+  if (!logs) return Error{"no per-user data folder (neither XDG_DATA_HOME nor HOME is usable)"};
+  return (std::filesystem::path(*logs).parent_path() / "webdata").string();
+}
 
 std::shared_ptr<GtkApp> GtkApp::create(Builder builder, AppConfig config, std::shared_ptr<EventLoop> loop,
                                        std::unique_ptr<platform::InstanceListener> instance,

@@ -4,27 +4,90 @@
 // web context, windows, the pages' pending calls, the services).
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <glib.h>
+#include <webkit2/webkit2.h>
 
 #include "platform/instance/single_instance.h"
 #include "shell/app.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
-#include "shell/gtk/backend_options.h"
-#include "shell/gtk/event_loop.h"
-#include "shell/gtk/page_replies.h"
-#include "shell/gtk/running_scripts.h"
+#include "shell/gtk/backend.h"
+#include "shell/gtk/page_bridge.h"
 #include "shell/gtk/tray_icon.h"
-#include "shell/gtk/web_context.h"
-#include "shell/gtk/window_registry.h"
+#include "shell/gtk/web_window.h"
+#include "shell/result.h"
 #include "shell/retained_events.h"
 #include "shell/services/updater_service.h"
 
 namespace shell::gtk {
+
+// The GLib main loop of the default context and the queue of work handed to
+// it from any thread. Every piece of posted work either runs on the loop
+// thread, in order, or is refused at post time.
+class EventLoop {
+ public:
+  // The calling thread becomes the loop thread.
+  EventLoop();
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Queues `work` for the loop thread; refused once the loop has ended.
+  Status post(std::function<void()> work);
+  bool on_loop_thread() const;
+
+  // Dispatches events until quit(); then runs the work still queued and
+  // refuses any further post. Loop thread only, once.
+  void run();
+  // Loop thread only.
+  void quit();
+
+ private:
+  static gboolean run_queued(gpointer self);
+  std::deque<std::function<void()>> take_queue();
+
+  const std::thread::id loop_thread_;
+  GMainLoop* const loop_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;  // guarded by mutex_
+  guint idle_source_ = 0;                    // guarded by mutex_; 0 when none is pending
+  bool ended_ = false;                       // guarded by mutex_
+};
+
+// The web context all windows share: web data kept in a per-user folder (so
+// local storage survives restarts) and the scheme that serves the page files.
+class WebContext {
+ public:
+  // Loop thread. Web data goes to `data_folder`; empty: kept in memory only.
+  static WebContext create(const AppConfig& config, const std::string& data_folder);
+  WebContext(WebContext&& other) noexcept;
+  WebContext& operator=(WebContext&&) = delete;
+  ~WebContext();
+
+  // Null once released.
+  WebKitWebContext* get() const { return context_; }
+  // Loop thread, when the loop has ended: the context is not freed on whichever
+  // thread lets go of the application last.
+  void release();
+
+ private:
+  explicit WebContext(WebKitWebContext* context) : context_(context) {}
+  WebKitWebContext* context_;
+};
+
+// The per-user folder of the web data of application `identifier`
+// (beside its log folder), or none when there is no per-user data folder.
+Result<std::string> web_data_folder(const std::string& identifier);
 
 class GtkApp final : public App, public std::enable_shared_from_this<GtkApp> {
  public:

@@ -7,6 +7,8 @@
 namespace shell::gtk {
 namespace {
 
+constexpr std::string_view kOrigin = "vorntide://localhost/";
+
 void serve(WebKitURISchemeRequest* request, gpointer server) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const services::PageResponse page = static_cast<const services::PageServer*>(server)->serve(path ? path : "");
@@ -27,6 +29,13 @@ void serve(WebKitURISchemeRequest* request, gpointer server) {
 void delete_server(gpointer server) { delete static_cast<services::PageServer*>(server); }
 
 }  // namespace
+
+std::string page_uri(std::string_view url) {
+  while (url.starts_with('/')) url.remove_prefix(1);
+  return std::string(kOrigin) + std::string(url);
+}
+
+bool is_page_uri(std::string_view uri) { return uri.starts_with(kOrigin); }
 
 void register_page_scheme(WebKitWebContext* context, const std::string& scheme, const AppConfig& config) {
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, new services::PageServer(config),

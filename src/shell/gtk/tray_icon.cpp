@@ -1,7 +1,8 @@
 #include "shell/gtk/tray_icon.h"
 
+#include <fmt/format.h>
+
 #include "shell/app.h"
-#include "shell/gtk/pixbuf.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but is its only XEmbed tray icon.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -34,6 +35,19 @@ gboolean on_button(GtkStatusIcon*, GdkEventButton* event, gpointer icon) {
 }
 
 }  // namespace
+
+Result<GdkPixbuf*> pixbuf_of(const Image& image) {
+  const std::uint64_t expected = std::uint64_t{image.width} * image.height * 4;
+  if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096 ||
+      image.rgba.size() != expected) {
+    return Error{fmt::format("not a {}x{} RGBA image ({} bytes)", image.width, image.height, image.rgba.size())};
+  }
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconConfig config, std::weak_ptr<App> app) {
   Result<GdkPixbuf*> pixbuf = pixbuf_of(config.icon);

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "shell/gtk/gtk_app.h"
-#include "shell/gtk/resize_edges.h"
-#include "shell/gtk/screen_geometry.h"
 
 namespace shell::gtk {
 
@@ -235,6 +233,30 @@ void WebWindow::show_resize_cursor(std::optional<GdkWindowEdge> edge) {
   GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(view), resize_cursor_name(*edge));
   gdk_window_set_cursor(view, cursor);
   if (cursor != nullptr) g_object_unref(cursor);
+}
+
+bool WindowRegistry::add(const std::shared_ptr<WebWindow>& window) {
+  std::lock_guard lock(mutex_);
+  return windows_.try_emplace(window->label(), window).second;
+}
+
+void WindowRegistry::remove(const WebWindow& window) {
+  std::lock_guard lock(mutex_);
+  const auto found = windows_.find(window.label());
+  if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
+}
+
+std::shared_ptr<WebWindow> WindowRegistry::find(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<WebWindow>> WindowRegistry::all() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<WebWindow>> windows;
+  for (const auto& [label, window] : windows_) windows.push_back(window);
+  return windows;
 }
 
 }  // namespace shell::gtk

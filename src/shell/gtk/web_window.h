@@ -1,19 +1,24 @@
 #pragma once
 // A window of the GTK backend: a GtkWindow holding one WebKitWebView. Every
 // Window operation may be called from any thread and is carried out on the
-// loop thread; the page-only operations run there already.
+// loop thread; the page-only operations run there already. Also the building
+// of a window (window_builder.cpp) and the application's windows by label.
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "shell/app.h"
-#include "shell/gtk/asked_geometry.h"
+#include "shell/gtk/screen_geometry.h"
 #include "shell/window.h"
 
 namespace shell::gtk {
@@ -119,5 +124,24 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   bool first_show_pending_ = false;
   std::optional<GdkWindowEdge> cursor_edge_;
 };
+
+// The application's windows by label; read from any thread.
+class WindowRegistry {
+ public:
+  // False when the label is taken.
+  bool add(const std::shared_ptr<WebWindow>& window);
+  // Removes `window` when it is still the one under its label.
+  void remove(const WebWindow& window);
+  std::shared_ptr<WebWindow> find(std::string_view label) const;
+  std::vector<std::shared_ptr<WebWindow>> all() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;  // guarded by mutex_
+};
+
+// Loop thread. Builds a window from its configuration: the GtkWindow, its web
+// view with the page API, the signal wiring, and the page load.
+Result<WindowHandle> build_web_window(GtkApp& app, const WindowConfig& config);
 
 }  // namespace shell::gtk

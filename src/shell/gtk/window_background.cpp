@@ -1,14 +1,30 @@
 #include "shell/gtk/window_background.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "shell/gtk/colour_choice.h"
+#include "shell/gtk/web_window.h"
 
 namespace shell::gtk {
 namespace {
+
+bool names_dark(std::string_view name, bool with_variant) {
+  return name.ends_with("-dark") || name.ends_with("-Dark") || (with_variant && name.ends_with(":dark"));
+}
+
+// Reads "<0-255><separator>" from the front of `text`.
+std::optional<std::uint8_t> channel(std::string_view& text, std::string_view separator) {
+  unsigned value = 256;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || value > 255) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  if (!text.starts_with(separator)) return std::nullopt;
+  text.remove_prefix(separator.size());
+  return static_cast<std::uint8_t>(value);
+}
 
 constexpr const char* kCssKey = "vorntide-background-css";
 // A page that never ends its load or never answers still gets its window.
@@ -53,6 +69,12 @@ void paint(WebWindow& window, Rgb colour) {
   webkit_web_view_set_background_color(window.web_view(), &rgba);
 }
 
+// The window while it still has its widgets, else null.
+std::shared_ptr<WebWindow> live_window(const std::weak_ptr<WebWindow>& weak) {
+  std::shared_ptr<WebWindow> window = weak.lock();
+  return window && window->gtk_window() != nullptr ? window : nullptr;
+}
+
 void show_first(WebWindow& window) {
   if (!window.first_show_pending()) return;
   window.set_visible(true);
@@ -64,8 +86,7 @@ void show_first(WebWindow& window) {
 void on_page_background(GObject* view, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<std::weak_ptr<WebWindow>> weak(static_cast<std::weak_ptr<WebWindow>*>(data));
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  const std::shared_ptr<WebWindow> window = weak->lock();
-  if (window && window->gtk_window() != nullptr) {
+  if (const std::shared_ptr<WebWindow> window = live_window(*weak); window) {
     if (value != nullptr && jsc_value_is_string(value)) {
       gchar* text = jsc_value_to_string(value);
       if (const std::optional<Rgb> colour = opaque_css_colour(text); colour) paint(*window, *colour);
@@ -79,8 +100,7 @@ void on_page_background(GObject* view, GAsyncResult* result, gpointer data) {
 void show_loaded(WebKitWebView* view, gpointer data);
 
 gboolean show_when_overdue(gpointer data) {
-  if (const std::shared_ptr<WebWindow> window = static_cast<std::weak_ptr<WebWindow>*>(data)->lock();
-      window && window->gtk_window() != nullptr) {
+  if (const std::shared_ptr<WebWindow> window = live_window(*static_cast<std::weak_ptr<WebWindow>*>(data)); window) {
     show_first(*window);
   }
   return G_SOURCE_REMOVE;
@@ -113,6 +133,25 @@ void show_loaded(WebKitWebView* view, gpointer data) {
 }
 
 }  // namespace
+
+// GTK_THEME, when set, names the theme in place of gtk-theme-name and may
+// name a variant ("Adwaita:dark").
+bool is_dark(const ThemeSettings& settings) {
+  if (settings.prefer_dark) return true;
+  if (settings.theme_env != nullptr) return names_dark(settings.theme_env, true);
+  return names_dark(settings.theme_name, false);
+}
+
+std::optional<Rgb> opaque_css_colour(std::string_view text) {
+  constexpr std::string_view kPrefix = "rgb(";
+  if (!text.starts_with(kPrefix)) return std::nullopt;
+  text.remove_prefix(kPrefix.size());
+  const auto red = channel(text, ", ");
+  const auto green = red ? channel(text, ", ") : std::nullopt;
+  const auto blue = green ? channel(text, ")") : std::nullopt;
+  if (!blue || !text.empty()) return std::nullopt;
+  return Rgb{*red, *green, *blue};
+}
 
 void paint_theme_background(WebWindow& window, const PageBackground& background) {
   paint(window, background_in_theme(background, desktop_is_dark(GTK_WIDGET(window.gtk_window()))));

@@ -5,9 +5,34 @@
 // page chose; until then it carries the page's background in the desktop's
 // theme.
 
-#include "shell/gtk/web_window.h"
+#include <optional>
+#include <string_view>
+
+#include "shell/window.h"
 
 namespace shell::gtk {
+
+class WebWindow;
+
+// The colours: whether the desktop's theme is dark, as WebKit decides it for
+// the pages' "prefers-color-scheme" media query, and the page's own
+// background as its style reports it.
+// GTK's theme settings.
+struct ThemeSettings {
+  bool prefer_dark = false;         // gtk-application-prefer-dark-theme
+  const char* theme_env = nullptr;  // GTK_THEME, when set
+  std::string_view theme_name;      // gtk-theme-name
+};
+
+bool is_dark(const ThemeSettings& settings);
+
+inline Rgb background_in_theme(const PageBackground& background, bool dark) {
+  return dark ? background.dark : background.light;
+}
+
+// An opaque CSS colour as computed styles give it, "rgb(25, 27, 33)"; none
+// for any other text.
+std::optional<Rgb> opaque_css_colour(std::string_view text);
 
 // Loop thread.
 void paint_theme_background(WebWindow& window, const PageBackground& background);

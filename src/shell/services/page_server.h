@@ -1,4 +1,9 @@
 #pragma once
+// The shell's services: what a backend serves its pages, apart from GTK and
+// WebKit. The page files (here), the grant checks of page calls
+// (page_grant_check.h), the launch handover behind the single instance
+// (launch_handover.h) and the page side of the updater (updater_service.h).
+//
 // Serves the embedded page files: exact path lookup, Brotli decompression on
 // every request, the MIME type by extension, and for HTML pages the content
 // security policy extended with the script digests and a fresh style nonce.

@@ -1,7 +1,5 @@
 #include "shell/services/updater_service.h"
 
-#include "shell/updater/update_json.h"
-
 namespace shell::services {
 namespace {
 

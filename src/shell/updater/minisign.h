@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/updater/outcome.h"
+#include "shell/updater/updater.h"
 
 namespace updater {
 

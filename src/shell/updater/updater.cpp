@@ -9,6 +9,27 @@
 namespace updater {
 namespace {
 
+using nlohmann::json;
+
+// A text field; none when missing or null, a failure for any other kind.
+Outcome<std::optional<std::string>> optional_text(const json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return std::optional<std::string>();
+  if (!found->is_string()) return Failure{std::string("update feed field \"") + key + "\" is not text"};
+  return std::optional<std::string>(found->get<std::string>());
+}
+
+Outcome<std::string> required_text(const json& object, const char* key) {
+  auto text = optional_text(object, key);
+  if (!text.ok()) return Failure{text.error()};
+  if (!text.value()) return Failure{std::string("update feed has no \"") + key + "\""};
+  return *std::move(text).value();
+}
+
+nlohmann::json text_or_null(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
 constexpr std::uint64_t kMaxFeedBytes = 1 << 20;
 
 HttpsOptions https_options(const Settings& settings, std::uint64_t max_bytes) {
@@ -20,6 +41,31 @@ void report(const ProgressCallback& progress, const DownloadEvent& event) {
 }
 
 }  // namespace
+
+Outcome<Update> parse_feed(std::string_view text, std::string_view platform) {
+  const json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return Failure{"update feed is not valid JSON"};
+  if (!document.is_object()) return Failure{"update feed is not a JSON object"};
+  auto version = required_text(document, "version");
+  auto notes = optional_text(document, "notes");
+  auto date = optional_text(document, "pub_date");
+  if (!version.ok()) return Failure{version.error()};
+  if (!notes.ok()) return Failure{notes.error()};
+  if (!date.ok()) return Failure{date.error()};
+  Update entry{std::move(version).value(), std::move(notes).value(), std::move(date).value(), {}, {}};
+  const auto platforms = document.find("platforms");
+  if (platforms == document.end() || !platforms->is_object()) return Failure{"update feed has no \"platforms\" object"};
+  const auto target = platforms->find(std::string(platform));
+  if (target == platforms->end()) return entry;
+  if (!target->is_object()) return Failure{"update feed entry for " + std::string(platform) + " is not an object"};
+  auto url = required_text(*target, "url");
+  if (!url.ok()) return Failure{url.error()};
+  auto signature = required_text(*target, "signature");
+  if (!signature.ok()) return Failure{signature.error()};
+  entry.url = std::move(url).value();
+  entry.signature = std::move(signature).value();
+  return entry;
+}
 
 Outcome<std::optional<Update>> check(const Settings& settings) {
   const auto current = parse_semver(settings.current_version);
@@ -78,6 +124,23 @@ Status download_and_install(const Settings& settings, const Update& update, cons
   const Status installed_status = install(program.value(), installed);
   if (installed_status.ok() && after_install) after_install();
   return installed_status;
+}
+
+nlohmann::json update_message(const Update& update) {
+  return {{"version", update.version}, {"body", text_or_null(update.notes)}, {"date", text_or_null(update.date)}};
+}
+
+nlohmann::json progress_message(const DownloadEvent& event) {
+  switch (event.kind) {
+    case DownloadEvent::Kind::started: {
+      nlohmann::json data = nlohmann::json::object();
+      if (event.content_length) data["contentLength"] = *event.content_length;
+      return {{"event", "Started"}, {"data", data}};
+    }
+    case DownloadEvent::Kind::progress: return {{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}};
+    case DownloadEvent::Kind::finished: break;
+  }
+  return {{"event", "Finished"}};
 }
 
 }  // namespace updater

@@ -1,8 +1,9 @@
 #pragma once
-// The updater service: check the feed, download and verify the program,
+// The updater: check the update feed, download and verify the program,
 // install it over the running one. Every failure is a value with a message;
 // nothing throws. What follows an install (ending the program with code 0,
-// or a restart) is the caller's hook.
+// or a restart) is the caller's hook. Its parts: https_get.h (the download),
+// minisign.h (the signature check) and semver.h (the order of versions).
 
 #include <chrono>
 #include <cstdint>
@@ -10,11 +11,54 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 
-#include "shell/updater/feed.h"
-#include "shell/updater/outcome.h"
+#include <nlohmann/json.hpp>
 
 namespace updater {
+
+// A value or the text of the error that stands in its place.
+struct Failure {
+  std::string message;
+};
+
+template <typename T>
+class [[nodiscard]] Outcome {
+ public:
+  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Outcome(Failure failure) : state_(std::in_place_index<1>, std::move(failure.message)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  // Only when not ok().
+  const std::string& error() const { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, std::string> state_;
+};
+
+struct Done {};
+using Status = Outcome<Done>;
+
+// The update feed: a JSON document naming the latest version and, per
+// platform, where its program is and the program's minisign signature.
+//
+// {"version": "1.2.0", "notes": "...", "pub_date": "2026-12-01T10:00:00Z",
+//  "platforms": {"linux-x86_64": {"url": "https://...", "signature": "<base64 of the .minisig file>"}}}
+
+// The release a feed offers for one platform.
+struct Update {
+  std::string version;
+  std::optional<std::string> notes;
+  std::optional<std::string> date;
+  std::string url;        // empty when the feed has no entry for the platform
+  std::string signature;  // as in the feed
+};
+
+Outcome<Update> parse_feed(std::string_view text, std::string_view platform);
 
 struct Settings {
   std::string endpoint;         // the feed's https URL
@@ -67,5 +111,14 @@ using AfterInstall = std::function<void()>;
 // download, then install over `installed`, then `after_install`.
 Status download_and_install(const Settings& settings, const Update& update, const std::filesystem::path& installed,
                             const ProgressCallback& progress, const AfterInstall& after_install);
+
+// What the page's updater API receives: the update object's fields and the
+// download progress messages.
+// {"version", "body", "date"}; body and date are null when the feed had none.
+nlohmann::json update_message(const Update& update);
+
+// {"event": "Started", "data": {"contentLength"?}}, {"event": "Progress",
+// "data": {"chunkLength"}} or {"event": "Finished"}.
+nlohmann::json progress_message(const DownloadEvent& event);
 
 }  // namespace updater

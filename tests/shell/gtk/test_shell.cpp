@@ -1,11 +1,15 @@
 #include "test_shell.h"
 
 #include <chrono>
+#include <cstdint>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
-#include "shell/gtk/backend.h"
+#include <brotli/encode.h>
+
 #include "shell/permissions.h"
-#include "test_pages.h"
+#include "shell/services/launch_handover.h"
 
 namespace gtk_test {
 namespace {
@@ -13,6 +17,17 @@ namespace {
 namespace names = shell::permissions;
 
 constexpr std::chrono::seconds kRunLimit{120};
+
+std::vector<std::uint8_t> compress(std::string_view text) {
+  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
+  std::size_t size = out.size();
+  if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                             reinterpret_cast<const std::uint8_t*>(text.data()), &size, out.data())) {
+    throw std::runtime_error("brotli compression failed");
+  }
+  out.resize(size);
+  return out;
+}
 
 shell::PageGrant test_grant() {
   shell::PageGrant grant;
@@ -29,6 +44,19 @@ shell::PageGrant test_grant() {
 }
 
 }  // namespace
+
+shell::PageFiles test_page_files() {
+  static const std::vector<std::vector<std::uint8_t>> compressed = [] {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const PageSource& source : page_sources()) all.push_back(compress(source.text));
+    return all;
+  }();
+  shell::PageFiles files;
+  for (std::size_t i = 0; i < compressed.size(); ++i) {
+    files.files.push_back({page_sources()[i].path, std::span<const std::uint8_t>(compressed[i])});
+  }
+  return files;
+}
 
 shell::WindowConfig page_window(std::string label, std::string url) {
   shell::WindowConfig window;
@@ -135,6 +163,16 @@ shell::AppHandle TestShell::app() const {
   return app_;
 }
 
+void check_after_setup(TestShell& shell, std::function<void(const shell::AppHandle&)> check) {
+  shell.builder.setup([check = std::move(check)](const shell::AppHandle& app) -> shell::Status {
+    std::thread([app, check] {
+      check(app);
+      app->request_exit(0);
+    }).detach();
+    return {};
+  });
+}
+
 bool eventually(const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
@@ -142,6 +180,33 @@ bool eventually(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+ProgramStarts::ProgramStarts(std::string identifier, shell::gtk::ProgramStarter then)
+    : identifier_(std::move(identifier)), then_(std::move(then)) {}
+
+shell::gtk::ProgramStarter ProgramStarts::starter() {
+  return [this](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    {
+      const bool released = claim_is_free();
+      std::lock_guard lock(mutex_);
+      starts_.push_back({program, arguments, released});
+    }
+    return then_(program, arguments);
+  };
+}
+
+std::vector<ProgramStart> ProgramStarts::starts() const {
+  std::lock_guard lock(mutex_);
+  return starts_;
+}
+
+// A claim made now becomes the running instance only when no other holds it;
+// it is given up again at once.
+bool ProgramStarts::claim_is_free() const {
+  const shell::Result<shell::services::HandoverClaim> claim =
+      shell::services::claim_launch_handover(identifier_, {}, "/", [](auto, auto) {});
+  return claim.ok() && !claim->handed_over();
 }
 
 }  // namespace gtk_test

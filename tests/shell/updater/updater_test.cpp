@@ -11,7 +11,6 @@
 #include "feed_server.h"
 #include "minisign_signer.h"
 #include "published_feed.h"
-#include "shell/updater/update_json.h"
 #include "support/temp_tree.h"
 
 namespace updater {

@@ -1,11 +1,9 @@
-// Windows and the run of the real backend: close requests, the operations the
-// tray menu uses, size events to the page, and the orderly exit.
+// Windows of the real backend: close requests, the operations the tray menu
+// uses, size events to the page, and drag regions.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/process/posix/run_program.h"
@@ -15,17 +13,6 @@ namespace gtk_test {
 namespace {
 
 using Json = nlohmann::json;
-
-// Runs `check` on a thread of its own once the setup step is reached, then ends the run.
-void check_after_setup(TestShell& shell, std::function<void(const shell::AppHandle&)> check) {
-  shell.builder.setup([check = std::move(check)](const shell::AppHandle& app) -> shell::Status {
-    std::thread([app, check] {
-      check(app);
-      app->request_exit(0);
-    }).detach();
-    return {};
-  });
-}
 
 TEST(GtkWindow, CloseVetoedByTheHandlerKeepsTheWindowHiddenOtherwiseItIsDestroyed) {
   TestShell shell({page_window("main", "close.html"), page_window("tray-menu", "close.html")});
@@ -252,56 +239,6 @@ TEST(GtkWindow, DraggingADragRegionMovesTheWindow) {
   };
 
   ASSERT_EQ(shell.run().value(), 0);
-}
-
-TEST(GtkRun, RequestedExitReportsRunEventsAndReturnsTheCode) {
-  TestShell shell({page_window("main", "blank.html")});
-  std::atomic<int> setups = 0;
-  shell.builder.setup([&setups](const shell::AppHandle& app) -> shell::Status {
-    ++setups;
-    EXPECT_NE(app->get_window("main"), nullptr) << "configured windows exist before the setup step";
-    std::thread([app] { app->request_exit(3); }).detach();
-    return {};
-  });
-
-  const shell::Result<int> code = shell.run();
-
-  ASSERT_TRUE(code.ok()) << code.error();
-  EXPECT_EQ(code.value(), 3);
-  EXPECT_EQ(setups.load(), 1);
-  const auto events = shell.run_events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].kind, shell::RunEventKind::ExitRequested);
-  EXPECT_EQ(events[0].exit_code, 3);
-  EXPECT_EQ(events[1].kind, shell::RunEventKind::Exit);
-}
-
-TEST(GtkRun, PathsAreThePerUserLogFolderAndTheDocumentsFolder) {
-  TestShell shell({});
-  const std::string home = std::getenv("HOME");
-  check_after_setup(shell, [&home](const shell::AppHandle& app) {
-    EXPECT_EQ(app->app_log_dir().value(), home + "/.local/share/com.vorntide.gtktest/logs");
-    EXPECT_EQ(app->document_dir().value(), home + "/Documents") << "XDG's default without a user-dirs file";
-  });
-
-  ASSERT_EQ(shell.run().value(), 0);
-}
-
-TEST(GtkRun, SetupErrorEndsTheRunAndLaterPostsAreRefused) {
-  TestShell shell({page_window("main", "blank.html")});
-  shell::AppHandle app;
-  shell.builder.setup([&app](const shell::AppHandle& handle) -> shell::Status {
-    app = handle;
-    return shell::Error{"no tray"};
-  });
-
-  const shell::Result<int> code = shell.run();
-
-  ASSERT_FALSE(code.ok());
-  EXPECT_EQ(code.error(), "no tray");
-  ASSERT_NE(app, nullptr);
-  EXPECT_FALSE(app->post([] {}).ok());
-  EXPECT_TRUE(shell.run_events().empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The colours a window shows before its page paints.
 #include <gtest/gtest.h>
 
-#include "shell/gtk/colour_choice.h"
+#include "shell/gtk/window_background.h"
 
 namespace gtk_test {
 namespace {

@@ -1,12 +1,12 @@
-// The page API's link opener, process and updater services; each is served
-// only when the program registered it.
+// The shell operations a page calls through its page API: the window, event
+// and application operations, and the link opener, process and updater
+// services, each service served only when the program registered it.
 #include <fmt/format.h>
 #include <gio/gio.h>
 #include <spdlog/spdlog.h>
 
 #include "platform/process/relaunch.h"
-#include "shell/gtk/page_call.h"
-#include "shell/gtk/page_events.h"
+#include "shell/gtk/gtk_app.h"
 #include "shell/permissions.h"
 #include "shell/services/page_grant_check.h"
 
@@ -14,6 +14,63 @@ namespace shell::gtk {
 namespace {
 
 namespace names = shell::permissions;
+
+void done(const PageCall& call) { call.answer(Json(nullptr)); }
+
+void hide(const PageCall& call) {
+  call.window.set_visible(false);
+  done(call);
+}
+
+void minimize(const PageCall& call) {
+  call.window.minimize();
+  done(call);
+}
+
+void toggle_maximize(const PageCall& call) {
+  call.window.toggle_maximize();
+  done(call);
+}
+
+void is_maximized(const PageCall& call) { call.answer(Json(call.window.is_maximized())); }
+
+void close(const PageCall& call) {
+  done(call);
+  call.window.request_close();
+}
+
+void start_dragging(const PageCall& call) {
+  call.window.start_dragging();
+  done(call);
+}
+
+// The event a listen or unlisten call names; answers the call with an error when it names none.
+const std::string* event_name(const PageCall& call) {
+  const auto event = call.args.find("event");
+  if (event == call.args.end() || !event->is_string()) {
+    call.answer(Error{"an event name is required"});
+    return nullptr;
+  }
+  return event->get_ptr<const std::string*>();
+}
+
+// Listening needs only the grant: every event reaches every page, whose API
+// hands it to the listeners of its name. The answer carries the latest
+// payload of a retained event: {"latest": payload}, else null.
+void listen(const PageCall& call) {
+  const std::string* event = event_name(call);
+  if (event == nullptr) return;
+  const Json* latest = call.app.retained(*event);
+  call.answer(latest == nullptr ? Json(nullptr) : Json{{"latest", *latest}});
+}
+
+void unlisten(const PageCall& call) {
+  if (event_name(call) != nullptr) done(call);
+}
+
+void app_version(const PageCall& call) { call.answer(Json(call.app.config().version)); }
+
+void app_name(const PageCall& call) { call.answer(Json(call.app.config().product_name)); }
 
 std::optional<std::string> string_arg(const PageCall& call, const char* name) {
   const auto found = call.args.find(name);
@@ -109,12 +166,28 @@ void download_and_install(const PageCall& call) {
 
 }  // namespace
 
-void add_service_operations(OperationTable& table) {
-  table.emplace(names::kOpenerOpenUrl, open_url);
-  table.emplace(names::kProcessExit, exit_process);
-  table.emplace(names::kProcessRestart, restart);
-  table.emplace(names::kUpdaterCheck, check_update);
-  table.emplace(names::kUpdaterDownloadAndInstall, download_and_install);
+const OperationTable& page_operations() {
+  static const OperationTable table = [] {
+    OperationTable all;
+    all.emplace(names::kWindowHide, hide);
+    all.emplace(names::kWindowMinimize, minimize);
+    all.emplace(names::kWindowToggleMaximize, toggle_maximize);
+    all.emplace(names::kWindowInternalToggleMaximize, toggle_maximize);
+    all.emplace(names::kWindowIsMaximized, is_maximized);
+    all.emplace(names::kWindowClose, close);
+    all.emplace(names::kWindowStartDragging, start_dragging);
+    all.emplace(names::kEventListen, listen);
+    all.emplace(names::kEventUnlisten, unlisten);
+    all.emplace(names::kAppVersion, app_version);
+    all.emplace(names::kAppName, app_name);
+    all.emplace(names::kOpenerOpenUrl, open_url);
+    all.emplace(names::kProcessExit, exit_process);
+    all.emplace(names::kProcessRestart, restart);
+    all.emplace(names::kUpdaterCheck, check_update);
+    all.emplace(names::kUpdaterDownloadAndInstall, download_and_install);
+    return all;
+  }();
+  return table;
 }
 
 }  // namespace shell::gtk

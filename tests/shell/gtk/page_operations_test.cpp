@@ -1,3 +1,6 @@
+// The page's process and updater services.
+// process.relaunch(): the claim ends, the program file starts again with this
+// run's arguments, and the run ends with exit code 0.
 // The updater driven by a page through the page API against a local HTTPS
 // feed: the update object, the progress messages in order, the install over a
 // stand-in program file, then the new program started and the exit with code 0.
@@ -12,7 +15,6 @@
 #include "installed_program_test.h"
 #include "minisign_signer.h"
 #include "platform/process/relaunch.h"
-#include "program_starts.h"
 #include "published_feed.h"
 #include "shell/permissions.h"
 #include "support/temp_tree.h"
@@ -24,6 +26,38 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
+
+void prepare_restart(TestShell& shell, ProgramStarts& starts) {
+  shell.builder.process().single_instance([](const auto&, const auto&, const auto&) {});
+  shell.config.grant.operations.emplace_back(shell::permissions::kProcessRestart);
+  shell.options.start_program = starts.starter();
+}
+
+TEST(GtkRestart, StartsTheProgramAgainWithItsArgumentsAfterTheClaimEndsThenExitsWithZero) {
+  TestShell shell({page_window("main", "restart.html")});
+  ProgramStarts starts(shell.config.identifier);
+  prepare_restart(shell, starts);
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_TRUE(shell.reports().empty());
+  const std::vector<ProgramStart> started = starts.starts();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, platform::own_program_file().value());
+  EXPECT_EQ(started[0].arguments, platform::own_arguments().value());
+  EXPECT_TRUE(started[0].claim_released);
+}
+
+TEST(GtkRestart, FailedStartRejectsThePagesCallAndTheRunGoesOn) {
+  TestShell shell({page_window("main", "restart.html")});
+  ProgramStarts starts(shell.config.identifier, [](const auto&, const auto&) { return std::string("no such file"); });
+  prepare_restart(shell, starts);
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main"), (Json{{"restart", "cannot restart: no such file"}}));
+  EXPECT_EQ(starts.starts().size(), 1u);
+}
 
 using updater_test::kOldProgram;
 // Writes its arguments beside itself, one a line; long enough to arrive in several chunks.
