@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/clock.h"
 #include "commands/command_log.h"
 #include "platform/process/console_output.h"
+#include "platform/time/local_time.h"
 #include "vy_kit/logging/logging.h"
 
 namespace commands {
@@ -34,6 +34,6 @@ void smoke_done(const shell::Json& stats) {
 
 bool is_smoke_mode(const SmokeMode& smoke) { return smoke.flag->load(); }
 
-void scan_heartbeat(const HeartbeatState& heartbeat) { heartbeat.last_ms->store(now_ms()); }
+void scan_heartbeat(const HeartbeatState& heartbeat) { heartbeat.last_ms->store(platform::now_ms()); }
 
 }  // namespace commands

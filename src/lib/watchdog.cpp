@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "commands/clock.h"
 #include "commands/scan_commands.h"
 #include "commands/states.h"
 #include "lib/app_log.h"
 #include "lib/detached_thread.h"
+#include "platform/time/local_time.h"
 
 namespace zov_app {
 namespace {
@@ -56,7 +56,7 @@ void run_watchdog(shell::App& app, const WatchdogCells& cells, const MillisClock
 
 void spawn_watchdog(const shell::AppHandle& app, WatchdogCells cells) {
   spawn_detached([app, cells = std::move(cells)] {
-    run_watchdog(*app, cells, commands::now_ms, [] { std::this_thread::sleep_for(kWatchdogPeriod); });
+    run_watchdog(*app, cells, platform::now_ms, [] { std::this_thread::sleep_for(kWatchdogPeriod); });
   });
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "commands/clock.h"
+#include "platform/time/local_time.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -37,28 +37,12 @@ TEST(SmokeDoneDeathTest, PrintsTheLineAndEndsTheProcessWithCodeZero) {
 }
 #endif
 
-TEST(Clock, MillisecondsSince1970AreWholeAndNeverNegative) {
-  const system_clock::time_point epoch{};
-  const struct {
-    system_clock::time_point at;
-    std::uint64_t ms;
-  } cases[] = {
-      {epoch, 0},
-      {epoch - milliseconds(1), 0},
-      {epoch - hours(24 * 365), 0},
-      {epoch + microseconds(1999), 1},
-      {epoch + seconds(1) + microseconds(999'999), 1999},
-      {epoch + milliseconds(1'700'000'000'123), 1'700'000'000'123},
-  };
-  for (const auto& c : cases) EXPECT_EQ(commands::millis_since_epoch(c.at), c.ms);
-}
-
 TEST(ScanHeartbeat, StoresTheWallClock) {
   commands::HeartbeatState heartbeat;
-  const std::uint64_t before = commands::now_ms();
+  const std::uint64_t before = platform::now_ms();
   commands::scan_heartbeat(heartbeat);
   EXPECT_GE(heartbeat.last_ms->load(), before);
-  EXPECT_LE(heartbeat.last_ms->load(), commands::now_ms());
+  EXPECT_LE(heartbeat.last_ms->load(), platform::now_ms());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/files/log_paths.h"
 #include "platform/files/paths.h"
 
 namespace {
@@ -45,6 +46,17 @@ TEST(WindowsScanRoot, OnlyABareDriveGainsABackslash) {
   EXPECT_EQ(platform::windows_scan_root("C:\\x"), "C:\\x");
   EXPECT_EQ(platform::windows_scan_root("ab"), "ab");
   EXPECT_EQ(platform::windows_scan_root(""), "");
+}
+
+TEST(UserLogDir, FollowsTheXdgDataHomeRule) {
+  using platform::xdg_log_dir;
+  EXPECT_EQ(xdg_log_dir("/data", "/home/u", "com.vorntide.app"), "/data/com.vorntide.app/logs");
+  EXPECT_EQ(xdg_log_dir("/data/", "/home/u", "com.vorntide.app"), "/data/com.vorntide.app/logs");
+  EXPECT_EQ(xdg_log_dir(nullptr, "/home/u", "com.vorntide.app"), "/home/u/.local/share/com.vorntide.app/logs");
+  EXPECT_EQ(xdg_log_dir("", "/home/u", "a"), "/home/u/.local/share/a/logs");
+  EXPECT_EQ(xdg_log_dir("relative", "/home/u", "a"), "/home/u/.local/share/a/logs");
+  EXPECT_EQ(xdg_log_dir(nullptr, nullptr, "a"), std::nullopt);
+  EXPECT_EQ(xdg_log_dir(nullptr, "", "a"), std::nullopt);
 }
 
 }  // namespace

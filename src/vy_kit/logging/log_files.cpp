@@ -7,6 +7,7 @@
 #include "platform/files/paths.h"
 #include "platform/listing/dir_search.h"
 #include "platform/text/text.h"
+#include "platform/time/local_time.h"
 
 namespace vy_kit::logging {
 namespace {
@@ -54,7 +55,7 @@ std::optional<NameDate> date_in_name(std::string_view name) {
 
 bool expired(std::string_view name, std::int64_t today) {
   const auto date = date_in_name(name);
-  return date && today - days_from_civil(date->year, date->month, date->day) >= kRetentionDays;
+  return date && today - platform::days_from_civil(date->year, date->month, date->day) >= kRetentionDays;
 }
 
 void remove_expired_logs(const std::string& dir, std::int64_t today) {

@@ -1,19 +1,19 @@
 #pragma once
-// The log's clock, its calendar arithmetic and fixed-width date and time
-// texts, and its two line formats: the ring's "stamp [level] message" and
-// the file's "stamp LEVEL target: message".
+// The log's clock, its fixed-width date and time texts, and its two line
+// formats: the ring's "stamp [level] message" and the file's
+// "stamp LEVEL target: message".
 
 #include <fmt/format.h>
 #include <spdlog/common.h>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/text/text.h"
+#include "platform/time/local_time.h"
 
 namespace vy_kit::logging {
 
@@ -32,25 +32,10 @@ struct LogClock {
 // The system's clock and time zone.
 LogClock system_log_clock();
 
-struct CivilTime {
-  int year;
-  unsigned month, day, hour, minute, second, millisecond;
-};
-
-// `at` shifted by `offset`, broken down; milliseconds truncated.
-CivilTime civil_time(TimePoint at, std::chrono::seconds offset);
-
-// Days from 1970-01-01 to the given date in the proleptic Gregorian calendar;
-// a day beyond the month's end counts on into the next month.
-std::int64_t days_from_civil(int year, unsigned month, unsigned day);
-
-// Whole days from 1970-01-01 to the UTC date of `at`; 0 when `at` is earlier.
-std::int64_t utc_day_number(TimePoint at);
-
 // "2025-03-01 08:05:09.042"
 template <typename Out>
 Out format_time_stamp(Out out, TimePoint at, std::chrono::seconds offset) {
-  const CivilTime t = civil_time(at, offset);
+  const platform::CivilTime t = platform::civil_time(at, offset);
   return fmt::format_to(out, "{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03}", t.year, t.month, t.day, t.hour, t.minute,
                         t.second, t.millisecond);
 }
@@ -58,7 +43,7 @@ Out format_time_stamp(Out out, TimePoint at, std::chrono::seconds offset) {
 // "2025-03-01"
 template <typename Out>
 Out format_date(Out out, TimePoint at, std::chrono::seconds offset) {
-  const CivilTime t = civil_time(at, offset);
+  const platform::CivilTime t = platform::civil_time(at, offset);
   return fmt::format_to(out, "{:04}-{:02}-{:02}", t.year, t.month, t.day);
 }
 

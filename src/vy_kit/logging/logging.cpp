@@ -12,6 +12,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
+#include "platform/time/local_time.h"
 #include "vy_kit/logging/log_files.h"
 #include "vy_kit/logging/log_filter.h"
 #include "vy_kit/logging/log_format.h"
@@ -129,7 +130,7 @@ std::optional<PanicFile> panic_file_of(const Settings& stored, const Facade* ins
 }
 
 void set_up_once(const Settings& stored, const std::string& filter) {
-  remove_expired_logs(stored.dir, utc_day_number(stored.clock.now()));
+  remove_expired_logs(stored.dir, platform::utc_day_number(stored.clock.now()));
   const Facade* installed = install_facade(stored, filter);
   if (installed != nullptr) {
     if (const BridgeInstaller install_bridge = bridge_installer.load()) {

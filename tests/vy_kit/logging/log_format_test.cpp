@@ -39,25 +39,6 @@ TEST(LogTimeStamp, DateTextFollowsTheOffset) {
   EXPECT_EQ(vy_kit::logging::date_text(at(2025y / 3 / 1, 23h + 30min), 2h), "2025-03-02");
 }
 
-TEST(LogCalendar, CountsDaysFromCivilDatesAndRunsOverTheMonthEnd) {
-  using vy_kit::logging::days_from_civil;
-  EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
-  EXPECT_EQ(days_from_civil(2000, 3, 1), 11017);
-  EXPECT_EQ(days_from_civil(2025, 3, 16), 20163);
-  EXPECT_EQ(days_from_civil(2025, 2, 30), days_from_civil(2025, 3, 2));
-  EXPECT_EQ(days_from_civil(2024, 2, 30), days_from_civil(2024, 3, 1));  // leap year
-  EXPECT_EQ(days_from_civil(2025, 12, 32 - 1) + 1, days_from_civil(2026, 1, 1));
-  EXPECT_EQ(days_from_civil(1, 1, 1), -719162);
-}
-
-TEST(LogCalendar, DayNumberIsZeroBefore1970) {
-  using vy_kit::logging::utc_day_number;
-  EXPECT_EQ(utc_day_number(at(2025y / 3 / 16, 23h + 59min)), 20163);
-  EXPECT_EQ(utc_day_number(at(1970y / 1 / 1, 0h)), 0);
-  EXPECT_EQ(utc_day_number(at(1969y / 12 / 31, 12h)), 0);
-  EXPECT_EQ(utc_day_number(at(1900y / 1 / 1, 0h)), 0);
-}
-
 std::string file_line(spdlog::level::level_enum level, std::string_view target, std::string_view message) {
   std::string line;
   vy_kit::logging::format_file_line(std::back_inserter(line), at(2025y / 3 / 1, 8h + 5min + 9s + 42ms), 0s, level,

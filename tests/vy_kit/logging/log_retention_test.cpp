@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/time/local_time.h"
 #include "support/temp_tree.h"
 #include "vy_kit/logging/log_files.h"
 #include "vy_kit/logging/log_format.h"
 
 namespace {
 
+using platform::days_from_civil;
 using vy_kit::logging::date_in_name;
-using vy_kit::logging::days_from_civil;
 using vy_kit::logging::remove_expired_logs;
 
 const std::int64_t kToday = days_from_civil(2025, 3, 16);
