@@ -15,8 +15,7 @@
 #include "report/csv.h"
 #include "report/html.h"
 #include "report/report_file.h"
-#include "report/summary.h"
-#include "report/top_dirs.h"
+#include "report/scan_figures.h"
 #include "scanner/scan_tree.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "config/page_table.h"
 #include "config/program_config.h"
 #include "lib/run.h"
 #include "shell/gtk/backend.h"

@@ -1,5 +1,7 @@
 #pragma once
-// One run of the console program, from its arguments to its exit code.
+// zov-cli, the console program: analyses one folder with the cleanup rules
+// and prints a text or JSON report. This header: one run of it, from its
+// arguments to its exit code.
 
 #include <string>
 #include <vector>

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "commands/command_log.h"
-#include "commands/file_paths.h"
+#include "commands/command_support.h"
 #include "platform/files/path_parent.h"
+#include "rules/rules_file.h"
 #include "vy_kit/logging/logging.h"
 
 namespace commands {
@@ -69,6 +69,12 @@ std::string debug_quoted(std::string_view text) {
   for (const char c : text) append_escaped(quoted, c);
   quoted += '"';
   return quoted;
+}
+
+shell::Json load_user_rules() {
+  const auto file = rules::rules_file_beside_program();
+  const auto array = file ? rules::read_rules_array(*file) : std::nullopt;
+  return array.value_or(shell::Json::array());
 }
 
 }  // namespace commands

@@ -1,6 +1,7 @@
 #pragma once
 // What only the native side can do on the desktop: show entries in the file
-// manager, open the log folder, write the pages' lines into the log.
+// manager, open the log folder, write the pages' lines into the log, hand
+// the user's cleanup rules file beside the program to the page unread.
 
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/files/file_manager.h"
+#include "shell/app.h"
 
 namespace commands {
 
@@ -31,5 +33,10 @@ void debug_log(const std::string& msg);
 
 // `text` in double quotes with backslashes, quotes and control characters escaped.
 std::string debug_quoted(std::string_view text);
+
+// The JSON array in `rules.json` beside the running program, elements
+// unchanged and in file order; an empty array when there is no such file or
+// the rules file reader refuses it.
+shell::Json load_user_rules();
 
 }  // namespace commands

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_log.h"
+#include "commands/command_support.h"
 #include "commands/states.h"
 #include "scanner/scan.h"
 #include "vy_kit/logging/log_panic.h"

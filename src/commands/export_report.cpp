@@ -6,17 +6,14 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_log.h"
-#include "commands/file_paths.h"
-#include "commands/latest_tree.h"
+#include "commands/command_support.h"
 #include "platform/files/paths.h"
 #include "platform/text/text.h"
 #include "report/csv.h"
 #include "report/html.h"
 #include "report/report_file.h"
 #include "report/report_time.h"
-#include "report/summary.h"
-#include "report/top_dirs.h"
+#include "report/scan_figures.h"
 
 namespace commands {
 namespace {

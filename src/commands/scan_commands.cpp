@@ -5,12 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_log.h"
+#include "commands/command_support.h"
 #include "commands/event_pump.h"
-#include "commands/file_paths.h"
-#include "commands/latest_tree.h"
 #include "platform/files/home_folder.h"
-#include "report/dir_row.h"
+#include "report/scan_figures.h"
 #include "scanner/event_channel.h"
 #include "scanner/scan.h"
 

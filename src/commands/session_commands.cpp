@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/command_log.h"
+#include "commands/command_support.h"
 #include "platform/process/console_output.h"
 #include "platform/time/local_time.h"
 #include "vy_kit/logging/logging.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The managed states the commands share, each registered once with the shell.
+// The managed states the commands share, each registered once with the shell,
+// and the latest scan's tree asked for by epoch.
 
 #include <atomic>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "scanner/scan.h"
 #include "scanner/scan_tree.h"
+#include "shell/result.h"
 
 namespace commands {
 
@@ -38,6 +40,12 @@ struct TreeState {
   std::mutex mutex;
   std::optional<LatestTree> latest;  // guarded by mutex
 };
+
+// The latest tree when it belongs to the scan of `epoch`; otherwise
+// "尚无扫描树（未开始扫描）" or "代次不匹配: 请求 {epoch} 当前 {latest}".
+// The caller holds `tree_state.mutex`.
+shell::Result<std::shared_ptr<scanner::SharedTree>> latest_tree_of_epoch(const TreeState& tree_state,
+                                                                         std::uint64_t epoch);
 
 // Wall-clock milliseconds of the last `scan_heartbeat`, 0 while none has come;
 // the cell is shared with the heartbeat watchdog.

@@ -1,12 +1,10 @@
 #include "config/program_config.h"
 
+#include <stdexcept>
 #include <string>
 
-#include "config/default_icon.h"
-#include "config/package_info.h"
-#include "config/page_grant.h"
-#include "config/update_key.h"
 #include "shell/permissions.h"
+#include "shell/updater/semver.h"
 
 namespace config {
 
@@ -19,6 +17,9 @@ constexpr std::string_view kIdentifier = "com.vorntide.app";
 constexpr std::string_view kUpdateEndpoint = "https://updates.vorntide.app/updates/vorntide/latest.json";
 // The origin at which the shell receives the pages' command calls on Windows.
 constexpr std::string_view kShellIpcOrigin = "http://ipc.localhost";
+constexpr std::string_view kPackageName = "zov-app";
+constexpr std::string_view kMainWindow = "main";
+constexpr std::string_view kTrayMenuWindow = "tray-menu";
 
 shell::WindowConfig main_window() {
   shell::WindowConfig window;
@@ -71,6 +72,30 @@ shell::AppConfig build_app_config(shell::PageFiles pages) {
   config.default_window_icon = default_window_icon();
   config.pages = std::move(pages);
   return config;
+}
+
+shell::PageGrant page_grant() {
+  namespace permissions = shell::permissions;
+  shell::PageGrant grant;
+  grant.windows = {std::string(kMainWindow), std::string(kTrayMenuWindow)};
+  for (const std::string_view operation : permissions::kCatalogue) {
+    if (operation != permissions::kWindowHide) grant.operations.emplace_back(operation);
+  }
+  grant.window_operations[std::string(kTrayMenuWindow)] = {std::string(permissions::kWindowHide)};
+  grant.link_scope = {"mailto:*", "tel:*", "http://*", "https://*"};
+  return grant;
+}
+
+shell::SemanticVersion read_package_version(std::string_view version_text) {
+  const auto version = updater::parse_semver(version_text);
+  if (!version || !version->pre_release.empty()) {
+    throw std::invalid_argument("package version \"" + std::string(version_text) + "\" is not a release version");
+  }
+  return {version->major, version->minor, version->patch};
+}
+
+shell::PackageInfo package_info(std::string_view product_name, std::string_view version_text) {
+  return {std::string(product_name), read_package_version(version_text), std::string(kPackageName)};
 }
 
 }  // namespace config

@@ -7,7 +7,6 @@
 
 #include "commands/router.h"
 #include "commands/states.h"
-#include "lib/shell_handlers.h"
 #include "platform/process/thread_with_stack.h"
 #include "vy_kit/logging/log_panic.h"
 #include "vy_kit/logging/logging.h"
@@ -44,6 +43,15 @@ shell::HandoverHandler handover_handler(const LaunchOptions& options) {
 }
 
 }  // namespace
+
+SharedCells create_shared_cells(bool smoke_run) {
+  return SharedCells{
+      std::make_shared<std::atomic<bool>>(smoke_run),
+      std::make_shared<std::atomic<bool>>(false),
+      std::make_shared<std::atomic<std::uint64_t>>(0),
+      std::make_shared<std::atomic<bool>>(false),
+  };
+}
 
 shell::Builder register_app(const LaunchOptions& options, const SharedCells& cells,
                             const std::shared_ptr<ScanBridge>& bridge, WatchdogStarter start_watchdog) {

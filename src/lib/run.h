@@ -1,8 +1,11 @@
 #pragma once
-// The desktop program's start: command line, shared cells, registrations,
-// the configuration on a thread of its own, the application, the event loop.
+// The desktop program's entry: its start from the command line, the shared
+// cells and registrations, the configuration on a thread of its own, the
+// application and the event loop.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +13,7 @@
 
 #include "lib/launch_options.h"
 #include "lib/scan_bridge.h"
-#include "lib/setup_step.h"
-#include "lib/shared_cells.h"
+#include "lib/shell_handlers.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
 
@@ -26,6 +28,17 @@ inline constexpr const char* kConfigThreadNotCreated = "unable to create thread 
 inline constexpr const char* kConfigFailed = "the generated configuration failed while it was being created";
 inline constexpr const char* kBuildFailedPrefix = "webview-shell 启动失败: ";
 inline constexpr const char* kSetupFailedPrefix = "Failed to setup app: ";
+
+// The four process-wide cells that the program's handlers and states share.
+struct SharedCells {
+  // Members are created in this order.
+  std::shared_ptr<std::atomic<bool>> smoke;               // set once, in a smoke run
+  std::shared_ptr<std::atomic<bool>> bridge_fired;        // the scan bridge has started its scan
+  std::shared_ptr<std::atomic<std::uint64_t>> heartbeat;  // ms since 1970 of the last heartbeat, 0 before
+  std::shared_ptr<std::atomic<bool>> stall;               // the watchdog has reported a stall
+};
+
+SharedCells create_shared_cells(bool smoke_run);
 
 // Every service, state and handler, in the order the shell receives them.
 shell::Builder register_app(const LaunchOptions& options, const SharedCells& cells,

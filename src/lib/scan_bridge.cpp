@@ -2,8 +2,7 @@
 
 #include "commands/scan_commands.h"
 #include "commands/states.h"
-#include "lib/app_log.h"
-#include "lib/detached_thread.h"
+#include "lib/app_support.h"
 #include "vy_kit/logging/log_panic.h"
 
 namespace zov_app {

@@ -4,8 +4,7 @@
 
 #include "commands/scan_commands.h"
 #include "commands/states.h"
-#include "lib/app_log.h"
-#include "lib/detached_thread.h"
+#include "lib/app_support.h"
 #include "platform/time/local_time.h"
 
 namespace zov_app {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "report/preorder_walk.h"
+#include "report/scan_figures.h"
 
 namespace report {
 namespace {

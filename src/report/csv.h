@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/byte_writer.h"
+#include "report/report_file.h"
 #include "scanner/scan_tree.h"
 
 namespace report {

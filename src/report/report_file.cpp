@@ -1,6 +1,8 @@
 #include "report/report_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -26,6 +28,22 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void BufferedWriter::append(std::string_view bytes) {
+  while (!bytes.empty() && !error_) {
+    const std::size_t count = std::min(bytes.size(), kCapacity - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), count);
+    used_ += count;
+    bytes.remove_prefix(count);
+    if (used_ == kCapacity) flush();
+  }
+}
+
+void BufferedWriter::flush() {
+  if (error_ || used_ == 0) return;
+  error_ = out_.write(std::string_view(buffer_.data(), used_));
+  used_ = 0;
+}
 
 ReportFile::ReportFile(const std::filesystem::path& path) : path_(path), temporary_(temporary_beside(path)) {
   out_.rdbuf()->pubsetbuf(nullptr, 0);

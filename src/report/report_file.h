@@ -1,16 +1,51 @@
 #pragma once
-// Report files on disk, with the system's text for what went wrong. A report
+// Where report bytes go: the 8192-byte buffer in front of a writer, and
+// report files on disk, with the system's text for what went wrong. A report
 // is written under a temporary name in its folder and takes its own name only
 // once complete, so a file under a report's name is always whole.
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "report/byte_writer.h"
-
 namespace report {
+
+struct IoError {
+  std::string text;
+};
+
+class ByteWriter {
+ public:
+  virtual ~ByteWriter() = default;
+  // Writes all of `bytes`; the error when it cannot.
+  virtual std::optional<IoError> write(std::string_view bytes) = 0;
+};
+
+// Collects small pieces and hands them on in blocks of `kCapacity` bytes.
+// The first failure sticks: nothing is written after it.
+class BufferedWriter {
+ public:
+  static constexpr std::size_t kCapacity = 8192;
+
+  explicit BufferedWriter(ByteWriter& out) : out_(out) {}
+
+  void append(std::string_view bytes);
+  void append(char byte) { append(std::string_view(&byte, 1)); }
+  // Hands on what the buffer holds.
+  void flush();
+
+  const std::optional<IoError>& error() const { return error_; }
+
+ private:
+  ByteWriter& out_;
+  std::array<char, kCapacity> buffer_;
+  std::size_t used_ = 0;
+  std::optional<IoError> error_;
+};
 
 // A report being written to `path`, replacing a file of that name once
 // committed. Unbuffered: the report's own buffer decides the writes. The

@@ -1,8 +1,10 @@
 #pragma once
-// Cleanup rules and the result of evaluating a path against them.
+// Cleanup rules, the result of evaluating a path against them, and the
+// built-in table.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rules {
 
@@ -32,5 +34,8 @@ struct RuleMatch {
 
   bool operator==(const RuleMatch&) const = default;
 };
+
+// The 37 built-in rules in table order, built once on first use.
+const std::vector<Rule>& BUILTIN_RULES();
 
 }  // namespace rules

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "rules/builtin_rules.h"
-#include "rules/normalize.h"
+#include "rules/pattern_match.h"
 #include "rules/rules_file.h"
 #include "rules/unicode_lower.h"
-#include "rules/user_rules_reader.h"
-#include "rules/wildcard.h"
 
 namespace rules {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The user rules file, read the same strict way by both programs: the desktop
-// hands its array to the page, the console program checks every rule.
+// hands its array to the page, the console program checks every rule and
+// takes all of them or none.
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "rules/rule.h"
 
 namespace rules {
 
@@ -30,5 +34,10 @@ std::optional<std::string> read_rules_text(const std::filesystem::path& file);
 // The one JSON array the rules file `file` holds, with nothing but white
 // space after it, its elements unchecked and in file order; none otherwise.
 std::optional<nlohmann::ordered_json> read_rules_array(const std::filesystem::path& file);
+
+// The rules of a rules file's text in file order, or nothing when the text
+// is rejected (not rules text, not one JSON array of valid elements,
+// anything but white space after the array, ...).
+std::optional<std::vector<Rule>> parse_user_rules(std::string_view text);
 
 }  // namespace rules

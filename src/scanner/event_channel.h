@@ -1,18 +1,53 @@
 #pragma once
-// A bounded multi-producer, single-consumer channel: a send blocks while the
-// channel is full and fails once the receiver is gone.
+// Scan events with their JSON payload, and the bounded multi-producer,
+// single-consumer channel that carries them: a send blocks while the channel
+// is full and fails once the receiver is gone.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <variant>
 
-#include "scanner/event.h"
+#include <nlohmann/json.hpp>
 
 namespace scanner {
+
+struct StartEvent {
+  std::string path;
+  std::uint64_t epoch = 0;
+};
+
+struct ProgressEvent {
+  std::string cur;
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+  std::uint64_t dirs = 0;
+  std::uint64_t epoch = 0;
+  std::uint64_t done_dirs = 0;
+  std::uint64_t total_dirs = 0;
+};
+
+struct DoneEvent {
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+  std::uint64_t dirs = 0;
+  std::uint64_t elapsed_ms = 0;
+  std::uint64_t epoch = 0;
+  bool cancelled = false;
+};
+
+struct Event {
+  std::variant<StartEvent, ProgressEvent, DoneEvent> kind;
+
+  // The payload: keys in byte order, tag under "t".
+  nlohmann::json to_json() const;
+};
 
 template <typename T>
 class BoundedChannel {

@@ -1,5 +1,6 @@
 #pragma once
-// Listing rows, children pages and drive records as they leave the native side.
+// Listing rows, children pages and drive records as they leave the native
+// side, and the present drives read as such records.
 
 #include <cstdint>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/drives/drives.h"
 
 namespace scanner {
 
@@ -56,5 +59,11 @@ OrderedJson to_json(const std::vector<DriveInfo>& drives);
 
 // Compact JSON text.
 std::string to_json_text(const ChildrenPage& page);
+
+// The fixed display text of a drive kind.
+std::string kind_text(platform::DriveKind kind);
+
+// The present drives as the records the pages list.
+std::vector<DriveInfo> drive_records();
 
 }  // namespace scanner

@@ -3,15 +3,17 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cstddef>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/paths.h"
 #include "platform/listing/hard_link.h"
 #include "platform/process/process.h"
 #include "scanner/lister.h"
-#include "scanner/open_parents.h"
 
 namespace scanner {
 namespace {
@@ -24,6 +26,46 @@ constexpr auto kWatcherWait = 100ms;
 constexpr auto kProgressInterval = 200ms;
 constexpr std::uint64_t kProgressLogEvery = 25;
 constexpr const char* kScanLogTarget = "zov_app::scan";
+
+// At most this many searches stay open, whatever the size of the tree.
+constexpr std::size_t kMaxOpenParents = 128;
+
+// Searches of listed folders kept open while their subfolders wait to be
+// listed, so that each subfolder opens below its parent: at a cost that does
+// not grow with its depth, and never through a link put in its place.
+class OpenParents {
+ public:
+  // Keeps the search of folder `id` until `children` subfolders have been
+  // taken; drops it when the bound is reached.
+  void keep(std::uint32_t id, std::unique_ptr<platform::DirSearch> search, std::size_t children);
+  // The search of folder `id` for opening one of its subfolders, or null
+  // when it is not kept.
+  std::shared_ptr<platform::DirSearch> take(std::uint32_t id);
+
+ private:
+  struct Kept {
+    std::shared_ptr<platform::DirSearch> search;
+    std::size_t children_left;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::uint32_t, Kept> kept_;
+};
+
+void OpenParents::keep(std::uint32_t id, std::unique_ptr<platform::DirSearch> search, std::size_t children) {
+  if (!search || children == 0) return;
+  std::lock_guard lock(mutex_);
+  if (kept_.size() >= kMaxOpenParents) return;
+  kept_.emplace(id, Kept{std::move(search), children});
+}
+
+std::shared_ptr<platform::DirSearch> OpenParents::take(std::uint32_t id) {
+  std::lock_guard lock(mutex_);
+  const auto found = kept_.find(id);
+  if (found == kept_.end()) return nullptr;
+  std::shared_ptr<platform::DirSearch> search = found->second.search;
+  if (--found->second.children_left == 0) kept_.erase(found);
+  return search;
+}
 
 // What the scan's threads share.
 struct ScanParts {

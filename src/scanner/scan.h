@@ -1,6 +1,7 @@
 #pragma once
-// One scan: eight workers list directories into the tree, a progress reporter
-// and a completion watcher send the events.
+// The scan engine: measures a folder tree into a shared tree while it sends
+// progress events. One scan: eight workers list directories into the tree, a
+// progress reporter and a completion watcher send the events.
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // Runs from a folder of its own: it writes rules.json beside its program file.
 
-#include "commands/user_rules.h"
+#include "commands/desktop_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bytes.h"
-#include "config/default_icon.h"
+#include "config/program_config.h"
 
 namespace {
 

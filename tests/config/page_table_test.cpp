@@ -1,4 +1,4 @@
-#include "config/page_table.h"
+#include "config/program_config.h"
 
 #include <brotli/decode.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "config/package_info.h"
 #include "shell/services/page_grant_check.h"
 
 namespace {

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "report/html.h"
-#include "report/html_esc.h"
-#include "report/html_labels.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "report/csv.h"
 #include "report/html.h"
 #include "report/report_file.h"
-#include "report/summary.h"
-#include "report/top_dirs.h"
+#include "report/scan_figures.h"
 #include "report_trees.h"
 #include "support/temp_tree.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "rules/builtin_rules.h"
+#include "rules/rule.h"
 #include "rules/rule_engine.h"
 #include "support/temp_tree.h"
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scanner/drive_records.h"
-#include "scanner/event.h"
+#include "scanner/event_channel.h"
 #include "scanner/records.h"
 #include "scanner/scan_tree.h"
 

@@ -1,5 +1,6 @@
 #include "vy_kit/logging/log_writer.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace vy_kit::logging {
@@ -59,6 +60,19 @@ void QueueSink::log(const spdlog::details::log_msg& record) {
                    std::string_view(record.logger_name.data(), record.logger_name.size()),
                    std::string_view(record.payload.data(), record.payload.size()));
   writer_.push(std::move(line));
+}
+
+void Ring::append(std::string_view level, std::string_view message, const LogClock& clock) {
+  std::lock_guard lock(lock_);
+  if (lines_.size() >= kCapacity) lines_.pop_front();
+  const TimePoint now = clock.now();
+  lines_.push_back(ring_line(now, clock.offset_at(now), level, message));
+}
+
+std::vector<std::string> Ring::recent(std::size_t count) const {
+  std::lock_guard lock(lock_);
+  const std::size_t taken = std::min(count, lines_.size());
+  return std::vector<std::string>(lines_.end() - static_cast<std::ptrdiff_t>(taken), lines_.end());
 }
 
 }  // namespace vy_kit::logging

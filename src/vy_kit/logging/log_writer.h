@@ -1,16 +1,19 @@
 #pragma once
-// How file lines leave the calling thread: the facade's sink formats each
-// record and queues its line; one background thread writes the queued lines.
+// Where the log's lines go: the facade's sink formats each record and queues
+// its line for the file, one background thread writes the queued lines, and
+// a ring keeps the most recent lines in memory.
 
 #include <spdlog/sinks/sink.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -72,6 +75,23 @@ class QueueSink final : public spdlog::sinks::sink {
   LineQueueWriter& writer_;
   const std::function<TimePoint()> now_;
   const std::chrono::seconds offset_;
+};
+
+// The most recent ring lines in memory, oldest first.
+class Ring {
+ public:
+  static constexpr std::size_t kCapacity = 1000;
+
+  // Drops the oldest line when full, then appends the ring line of `level`
+  // and `message`, time-stamped under the lock.
+  void append(std::string_view level, std::string_view message, const LogClock& clock);
+
+  // Copies of the newest `count` lines, oldest first.
+  std::vector<std::string> recent(std::size_t count) const;
+
+ private:
+  mutable std::mutex lock_;
+  std::deque<std::string> lines_;
 };
 
 }  // namespace vy_kit::logging

@@ -17,7 +17,6 @@
 #include "vy_kit/logging/log_filter.h"
 #include "vy_kit/logging/log_format.h"
 #include "vy_kit/logging/log_panic.h"
-#include "vy_kit/logging/log_ring.h"
 #include "vy_kit/logging/log_writer.h"
 
 namespace vy_kit::logging {

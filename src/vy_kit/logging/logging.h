@@ -9,9 +9,9 @@
 // the file writer set up here.
 //
 // Its parts: log_format (clock, time texts, line formats), log_writer (the
-// sink and its queued writer thread), log_files (the day's file, retention),
-// log_filter (which records pass), log_ring (recent lines in memory) and
-// log_panic (the panic hook and fatal stops).
+// sink, its queued writer thread and the recent lines in memory), log_files
+// (the day's file, retention), log_filter (which records pass) and log_panic
+// (the panic hook and fatal stops).
 
 #include <spdlog/common.h>
 

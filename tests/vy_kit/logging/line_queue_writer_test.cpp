@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "vy_kit/logging/log_ring.h"
 #include "vy_kit/logging/log_writer.h"
 
 namespace {

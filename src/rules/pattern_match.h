@@ -1,10 +1,17 @@
 #pragma once
-// Whole-text matching with "*" (any run without "\") and "?" (one character
-// that is not "\"), case-insensitive by full Unicode lower-casing.
+// How patterns and paths are compared: their normal form, and whole-text
+// matching with "*" (any run without "\") and "?" (one character that is
+// not "\"), case-insensitive by full Unicode lower-casing.
 
+#include <string>
 #include <string_view>
 
 namespace rules {
+
+// The form in which patterns and paths are compared: Unicode white space
+// trimmed at both ends, "/" turned into "\", every trailing "\" removed.
+// Letter case is kept.
+std::string normalize(std::string_view text);
 
 bool wildcard_match(std::string_view pattern, std::string_view text);
 

@@ -1,4 +1,4 @@
-#include "commands/file_paths.h"
+#include "commands/command_support.h"
 
 #include <system_error>
 

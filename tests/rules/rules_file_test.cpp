@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "rules/rules_file.h"
 
-#include "rules/user_rules_reader.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "commands/latest_tree.h"
+#include "commands/states.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "lib/detached_thread.h"
+#include "lib/app_support.h"
 
 #include <system_error>
 #include <thread>

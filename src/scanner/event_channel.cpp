@@ -1,4 +1,4 @@
-#include "scanner/event.h"
+#include "scanner/event_channel.h"
 
 #include "platform/text/text.h"
 
