@@ -1,4 +1,7 @@
 #pragma once
+// This process and the programs it starts: the working set, the executable's
+// path, command lines, spawning, relaunch, console output, the fatal handler
+// and threads with a given stack each have a header beside this one.
 
 #include <cstdint>
 
