@@ -7,7 +7,7 @@
 
 #include "commands/router.h"
 #include "commands/states.h"
-#include "platform/process/thread_with_stack.h"
+#include "platform/process/process.h"
 #include "vy_kit/logging/log_panic.h"
 #include "vy_kit/logging/logging.h"
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files/files.h"
-#include "platform/process/executable_path.h"
+#include "platform/process/process.h"
 #include "platform/text/text.h"
 
 namespace rules {

@@ -25,7 +25,7 @@
 #include "commands/states.h"
 #include "log_capture.h"
 #include "platform/files/paths.h"
-#include "platform/process/executable_path.h"
+#include "platform/process/process.h"
 #include "report/csv.h"
 #include "report/report_time.h"
 #include "report/report_trees.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/process/executable_path.h"
+#include "platform/process/process.h"
 #include "rules/rule_engine.h"
 #include "rules/rules_file.h"
 

@@ -8,8 +8,7 @@
 
 #include "platform/files/file_uri.h"
 #include "platform/files/path_parent.h"
-#include "platform/process/command_line.h"
-#include "platform/process/spawn.h"
+#include "platform/process/process.h"
 #ifndef _WIN32
 #include "platform/process/posix/run_program.h"
 #endif

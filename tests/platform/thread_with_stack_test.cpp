@@ -1,4 +1,4 @@
-#include "platform/process/thread_with_stack.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 

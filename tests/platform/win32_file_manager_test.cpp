@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/files/file_manager.h"
-#include "platform/process/executable_path.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/process/command_line.h"
+#include "platform/process/process.h"
 
 namespace platform {
 

@@ -1,12 +1,20 @@
 #pragma once
-// Starting the running program again, detached, never through a shell.
+// Replacing the installed program file in one step, and starting the running
+// program again, detached, never through a shell.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+// Writes `bytes` to a new file beside `target`, makes it executable with the
+// target's permissions, flushes it and renames it over `target`. On failure
+// `target` is left as it was and no new file remains. Returns the empty text
+// on success, otherwise what failed.
+std::string replace_program(const std::filesystem::path& target, std::string_view bytes);
 
 // The arguments this process was started with, without the program name;
 // none when they cannot be read.

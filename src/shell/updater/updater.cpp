@@ -1,7 +1,7 @@
 #include "shell/updater/updater.h"
 
-#include "platform/process/executable_path.h"
-#include "platform/process/replace_program.h"
+#include "platform/process/process.h"
+#include "platform/process/relaunch.h"
 #include "shell/updater/https_get.h"
 #include "shell/updater/minisign.h"
 #include "shell/updater/semver.h"

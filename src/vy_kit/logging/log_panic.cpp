@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "platform/files/files.h"
-#include "platform/process/fatal_handler.h"
+#include "platform/process/process.h"
 #include "vy_kit/logging/log_format.h"
 #include "vy_kit/logging/logging.h"
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/process/executable_path.h"
 #include "platform/process/posix/run_program.h"
+#include "platform/process/process.h"
 #include "shell/gtk/backend.h"
 #include "test_shell.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/process/executable_path.h"
 #include "platform/process/posix/run_program.h"
+#include "platform/process/process.h"
 #include "test_shell.h"
 
 namespace gtk_test {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/process/posix/run_program.h"
-#include "platform/process/spawn.h"
+#include "platform/process/process.h"
 #include "test_shell.h"
 
 namespace gtk_test {

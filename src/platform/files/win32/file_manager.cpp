@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/process/spawn.h"
+#include "platform/process/process.h"
 #include "platform/text/text.h"
 #include "platform/text/win32/system_error_text.h"
 

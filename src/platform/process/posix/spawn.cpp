@@ -1,4 +1,4 @@
-#include "platform/process/spawn.h"
+#include "platform/process/process.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,8 +1,7 @@
-#include "platform/process/spawn.h"
+#include "platform/process/process.h"
 
 #include <windows.h>
 
-#include "platform/process/command_line.h"
 #include "platform/text/text.h"
 #include "platform/text/win32/system_error_text.h"
 
