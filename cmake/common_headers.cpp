@@ -1,0 +1,1 @@
+// Compiles a set of precompiled headers; the targets reusing it include them.
