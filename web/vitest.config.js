@@ -15,6 +15,7 @@ export default defineConfig({
           name: 'browser',
           include: ['e2e/**/*.test.js'],
           environment: 'node',
+          setupFiles: ['e2e/closeBrowser.js'],
           testTimeout: 120000,
           hookTimeout: 120000,
           expect: { poll: { timeout: 30000 } },

@@ -8,6 +8,7 @@
 // Run from web/: node bench/treemap.mjs
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { closeBrowser } from '../e2e/chromium.js';
 import { openCanvasPage } from '../e2e/treemapBrowser.js';
 
 const entry = join(dirname(fileURLToPath(import.meta.url)), 'treemapBench.js');
@@ -30,4 +31,5 @@ try {
   }
 } finally {
   await opened.close();
+  await closeBrowser();
 }

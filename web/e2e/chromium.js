@@ -1,4 +1,6 @@
 // How the browser tests and the benchmark run Debian's Chromium and serve pages.
+import { chromium } from 'playwright-core';
+
 export const ORIGIN = 'http://vorntide.localhost';
 // Served the way the shell serves its pages: the configured policy, with a
 // fresh nonce written over the page's style-nonce placeholder.
@@ -24,3 +26,18 @@ export const CHROMIUM_ARGS = [
   '--disable-component-update',
   '--disable-sync',
 ];
+
+let browser;
+
+// One Chromium for a whole test file: each page gets a context of its own, as
+// separate as a fresh profile and much quicker to open.
+export async function newBrowserContext(options) {
+  browser ??= chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  return (await browser).newContext(options);
+}
+
+export async function closeBrowser() {
+  const launched = browser;
+  browser = undefined;
+  await (await launched)?.close();
+}

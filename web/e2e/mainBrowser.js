@@ -2,14 +2,12 @@
 // shell's policy, over the stand-in shell of mainShell.js fed with the
 // recorded scan of fixtures/mainScan.json.
 import { readFileSync } from 'node:fs';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { expect } from 'vitest';
 import { dictionaries } from '../src/i18n/dictionaries.js';
-import { CHROMIUM_ARGS, ORIGIN } from './chromium.js';
+import { newBrowserContext, ORIGIN } from './chromium.js';
 import { installMainShell } from './mainShell.js';
 import { screenshotDir, serveDist, registerPageHooks } from './trayBrowser.js';
 
@@ -29,17 +27,8 @@ export const rootPage = recording.completed.listings['0'];
 export const PROGRESS_GAP_MS = 500;
 
 export async function openMainPage({ theme = 'dark', lang = 'en', stored = {} } = {}) {
-  const profileDir = await mkdtemp(join(tmpdir(), 'vorntide-main-'));
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: '/usr/bin/chromium',
-    args: CHROMIUM_ARGS,
-    viewport: VIEWPORT,
-    colorScheme: theme === 'light' ? 'light' : 'dark',
-  });
-  const close = async () => {
-    await context.close();
-    await rm(profileDir, { recursive: true, force: true });
-  };
+  const context = await newBrowserContext({ viewport: VIEWPORT, colorScheme: theme === 'light' ? 'light' : 'dark' });
+  const close = () => context.close();
   try {
     await context.route(`${ORIGIN}/**`, serveDist);
     await context.addInitScript(installMainShell, {
@@ -47,7 +36,7 @@ export async function openMainPage({ theme = 'dark', lang = 'en', stored = {} } 
       listings: recording.completed.listings,
       stored: { vorntide_theme: theme, vorntide_lang: lang, ...stored },
     });
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(`${ORIGIN}/index.html`);

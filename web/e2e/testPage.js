@@ -2,13 +2,11 @@
 // shell's policy, its script bundled from the given entry and served as
 // "<page name>_test.js", and every other path from dist/.
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
-import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS, CONTENT_SECURITY_POLICY, ORIGIN, STYLE_NONCE } from './chromium.js';
+import { CONTENT_SECURITY_POLICY, newBrowserContext, ORIGIN, STYLE_NONCE } from './chromium.js';
 
 const e2eDir = dirname(fileURLToPath(import.meta.url));
 const distDir = join(e2eDir, '..', 'dist');
@@ -37,17 +35,8 @@ function serveDist(route) {
 export async function openTestPage({ html, entry, query = '', viewport, colorScheme = 'light', stored = {} }) {
   const name = basename(html, '.html');
   const [page, script] = await Promise.all([readFile(join(e2eDir, html), 'utf8'), bundle(entry)]);
-  const profileDir = await mkdtemp(join(tmpdir(), `vorntide-${name}-`));
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: '/usr/bin/chromium',
-    args: CHROMIUM_ARGS,
-    viewport,
-    colorScheme,
-  });
-  const close = async () => {
-    await context.close();
-    await rm(profileDir, { recursive: true, force: true });
-  };
+  const context = await newBrowserContext({ viewport, colorScheme });
+  const close = () => context.close();
   try {
     await context.route(`${ORIGIN}/**`, serveDist);
     await context.route(`${ORIGIN}/${html}*`, (route) =>
@@ -67,7 +56,7 @@ export async function openTestPage({ html, entry, query = '', viewport, colorSch
         window.__violations.push(event.violatedDirective),
       );
     }, stored);
-    const tab = context.pages()[0] ?? (await context.newPage());
+    const tab = await context.newPage();
     const errors = [];
     tab.on('pageerror', (error) => errors.push(error.message));
     await tab.goto(`${ORIGIN}/${html}${query}`);

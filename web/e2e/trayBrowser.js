@@ -1,13 +1,11 @@
 // Opens the built tray page in headless Chromium with a stand-in for the
 // shell's page API that records every call.
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { afterEach, beforeAll, expect } from 'vitest';
-import { CHROMIUM_ARGS, CONTENT_SECURITY_POLICY, ORIGIN, STYLE_NONCE } from './chromium.js';
+import { CONTENT_SECURITY_POLICY, newBrowserContext, ORIGIN, STYLE_NONCE } from './chromium.js';
 
 const webDir = join(dirname(fileURLToPath(import.meta.url)), '..');
 export const distDir = join(webDir, 'dist');
@@ -71,19 +69,12 @@ export async function serveDist(route) {
 }
 
 export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', stored = {}, withApi = true } = {}) {
-  const profileDir = await mkdtemp(join(tmpdir(), 'vorntide-tray-'));
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: '/usr/bin/chromium',
-    args: CHROMIUM_ARGS,
-    locale,
-    colorScheme,
-    viewport: { width: 210, height: 101 },
-  });
+  const context = await newBrowserContext({ locale, colorScheme, viewport: { width: 210, height: 101 } });
   const errors = [];
   try {
     await context.route(`${ORIGIN}/**`, serveDist);
     await context.addInitScript(prepareWindow, { withApi, stored });
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(TRAY_URL);
     await page.locator('.vyk-traymenu').waitFor();
@@ -104,14 +95,10 @@ export async function openTrayPage({ locale = 'en-US', colorScheme = 'light', st
         );
         return commandCalls(await calls(), command);
       },
-      close: async () => {
-        await context.close();
-        await rm(profileDir, { recursive: true, force: true });
-      },
+      close: () => context.close(),
     };
   } catch (error) {
     await context.close();
-    await rm(profileDir, { recursive: true, force: true });
     throw error;
   }
 }
