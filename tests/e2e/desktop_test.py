@@ -64,11 +64,33 @@ class Session:
         self.processes.append(process)
         return process
 
-    def slow_down_listings(self, tree, milliseconds):
-        """Each folder of `tree` that the program opens takes `milliseconds` longer."""
+    def slow_down_listings(self, tree, milliseconds, held=False):
+        """Each listing of a folder below `tree` in the program takes `milliseconds` longer and,
+        when `held`, waits until release_listings(); listings() tells what was listed."""
+        tree = os.path.realpath(tree)
+        self.listing_hold = os.path.join(self.home, "listings-held")
+        self.listing_log = os.path.join(self.home, "listings.log")
+        if held:
+            open(self.listing_hold, "w").close()
         preload = [*sanitizer_runtimes(self.program), self.slow_listing]
-        self.env.update(LD_PRELOAD=" ".join(preload), VT_SLOW_LISTING_ROOT=tree,
-                        VT_SLOW_LISTING_MS=str(milliseconds))
+        self.env.update(LD_PRELOAD=" ".join(preload), VT_SLOW_LISTING_ROOT=tree, VT_SLOW_LISTING_MS=str(milliseconds),
+                        VT_SLOW_LISTING_HOLD=self.listing_hold, VT_SLOW_LISTING_LOG=self.listing_log)
+
+    def listings(self):
+        """(thread, folder) of each listing so far: thread "main" is the event loop's, where the page's listings run."""
+        try:
+            with open(self.listing_log, encoding="utf-8", errors="replace") as log:
+                return [tuple(line.rstrip("\n").split(" ", 1)) for line in log]
+        except FileNotFoundError:
+            return []
+
+    def wait_page_listing(self, folder, timeout=120):
+        """Waits until the page has listed `folder` (the event loop listed it)."""
+        folder = os.path.realpath(folder)
+        return xwindows.wait_for(lambda: ("main", folder) in self.listings(), timeout)
+
+    def release_listings(self):
+        os.remove(self.listing_hold)
 
     def log_text(self):
         files = glob.glob(os.path.join(self.home, ".local/share/com.vorntide.app/logs/vorntide*"))
@@ -134,9 +156,10 @@ def main_window(timeout=30.0):
     return found[0]
 
 
-def check_smoke_run(session, tree, totals):
-    """One smoke run of `tree`: exactly one result line on stdout, the done event's JSON with sorted keys."""
-    code, out, err = finish(session.start("--smoke", tree), 180)
+def check_smoke_run(session, tree, totals, process=None):
+    """One smoke run of `tree` (started here unless `process` runs it): exactly one result line on
+    stdout, the done event's JSON with sorted keys."""
+    code, out, err = finish(process or session.start("--smoke", tree), 180)
     check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
     lines = [line for line in out.splitlines() if line.startswith("SMOKE_RESULT ")]
     check(len(lines) == 1, f"expected one SMOKE_RESULT line on stdout, got: {out[-2000:]!r}")
@@ -171,11 +194,26 @@ def scenario_smoke(session, work, out_dir):
     repeated(work, "smoke", RUNS, lambda session, _: check_smoke_run(session, tree, totals))
 
 
+def smoke_counts(log):
+    """The page's count of smoke texts at its done line: its smoke-mode answer, one per event
+    taken, the start's own text and the done line."""
+    return [int(line.split("|done: ", 1)[0].rsplit(" ", 1)[-1]) for line in log.splitlines() if "|done: " in line]
+
+
 def scenario_page_smoke(session, work, out_dir):
-    # The scan outlasts the page's start, so the page follows it live.
+    # The scan is held below its root until the page lists the root, which it does for an
+    # event of the running scan; then it goes on slowly, so the page follows it live.
     tree, totals = generated_tree(work)
-    session.slow_down_listings(tree, 50)
-    check_smoke_run(session, tree, totals)
+    session.slow_down_listings(tree, 20, held=True)
+    process = session.start("--smoke", tree)
+    listed = session.wait_page_listing(tree)
+    running = process.poll() is None and "scan summary" not in session.log_text()
+    session.release_listings()
+    check(listed, f"the page did not list the scan's root; listings: {session.listings()[:5]}")
+    check(running, "the scan had ended when the page listed its root")
+    check_smoke_run(session, tree, totals, process)
+    counts = smoke_counts(session.log_text())
+    check(counts and counts[0] > 3, f"the page took no event of the scan but its end: counts {counts}")
 
 
 def scenario_smoke_refused(session, work, out_dir):
