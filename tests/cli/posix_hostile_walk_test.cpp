@@ -11,6 +11,7 @@
 #include "support/folder_swapper.h"
 #include "support/outside_count.h"
 #include "support/temp_tree.h"
+#include "support/two_name_files.h"
 #include "walk.h"
 
 namespace {
@@ -77,6 +78,14 @@ TEST_F(HostileWalkTest, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
     for (const Node& file : folder.children) shown += file.bytes;
     EXPECT_EQ(shown, folder.bytes) << folder.name;
   }
+}
+
+TEST_F(HostileWalkTest, AFileWithTwoNamesInTheTreeCountsOnce) {
+  TempTree tree;
+  ASSERT_TRUE(test_support::make_two_name_files(tree));
+  const Node root = walk(tree.path("tree"));
+  EXPECT_EQ(root.bytes, test_support::kTwoNameFilesOnce.bytes);
+  EXPECT_EQ(root.files, test_support::kTwoNameFilesOnce.files);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,6 +14,7 @@
 #include "support/outside_count.h"
 #include "support/scan_run.h"
 #include "support/temp_tree.h"
+#include "support/two_name_files.h"
 
 namespace {
 
@@ -71,15 +72,11 @@ void make_hard_links(const TempTree& tree) {
   fs::create_hard_link(tree.path("tree/c/inside"), tree.path("outside/other-name"));
 }
 
-TEST(HostileTrees, AFileWithSeveralNamesCountsOnce) {
-  TempTree tree;
-  make_hard_links(tree);
-  const test_support::FileCount expected = test_support::count_files_once(tree.path("tree"));
-  ASSERT_EQ(expected.bytes, 5307u);
-  ASSERT_EQ(expected.files, 3u);
-  // Which folder holds the bytes depends on the thread that meets a name first; the totals do not.
+// Which folder holds the bytes depends on the thread that meets a name first;
+// the totals do not.
+void expect_each_scan_counts(const std::string& root, const test_support::FileCount& expected) {
   for (int attempt = 0; attempt < 10; ++attempt) {
-    auto run = test_support::start_scan(tree.path("tree"));
+    auto run = test_support::start_scan(root);
     const auto done = done_of(run.until_done());
     EXPECT_EQ(done.bytes, expected.bytes);
     EXPECT_EQ(done.files, expected.files);
@@ -87,6 +84,21 @@ TEST(HostileTrees, AFileWithSeveralNamesCountsOnce) {
     EXPECT_EQ(run.tree->tree.node(0).sum_bytes, expected.bytes);
     EXPECT_EQ(run.tree->tree.node(0).sum_files, expected.files);
   }
+}
+
+TEST(HostileTrees, AFileWithSeveralNamesCountsOnce) {
+  TempTree tree;
+  make_hard_links(tree);
+  const test_support::FileCount expected = test_support::count_files_once(tree.path("tree"));
+  ASSERT_EQ(expected.bytes, 5307u);
+  ASSERT_EQ(expected.files, 3u);
+  expect_each_scan_counts(tree.path("tree"), expected);
+}
+
+TEST(HostileTrees, AFileWithTwoNamesInTheTreeCountsOnce) {
+  TempTree tree;
+  ASSERT_TRUE(test_support::make_two_name_files(tree));
+  expect_each_scan_counts(tree.path("tree"), test_support::kTwoNameFilesOnce);
 }
 
 TEST(HostileTrees, SystemFoldersWithHardLinksMatchAnIndependentCount) {
