@@ -8,6 +8,12 @@
 #include "tray_fixture.h"
 #include "vy_kit/tray_menu/tray_menu_placement.h"
 
+namespace shell {
+
+void PrintTo(const PhysicalPosition& position, std::ostream* out) { *out << position.x << "," << position.y; }
+
+}  // namespace shell
+
 namespace {
 
 namespace tray_menu = vy_kit::tray_menu;
@@ -65,6 +71,8 @@ TEST_F(TrayTest, MenuGoesBesideTheCursorInsideTheMonitorAndAboveItsBottomBand) {
       {"band edge touched exactly: stays", {500, 1080 - 48 - 108}, full_hd(), menu, {500, 924}},
       {"corner: both pulled", {1900, 1070}, full_hd(), menu, {1706, 954}},
       {"band scales, offsets do not", {3000, 1900}, hidpi, shell::PhysicalSize{420, 216}, {3000, 1900 - 216 - 8}},
+      // The menu's bottom edge at 2076 reaches into the band of 96 px, not into one of 48.
+      {"menu reaching the scaled band only: pulled", {3000, 1860}, hidpi, shell::PhysicalSize{420, 216}, {3000, 1636}},
       {"monitor left of the origin", {-50, 200}, left_of_primary, menu, {-214, 200}},
       {"outer size unknown: configured size times scale",
        {1700, 1000},
