@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files/home_folder.h"
 #include "platform/files/log_paths.h"
 #include "platform/files/paths.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -58,5 +63,31 @@ TEST(UserLogDir, FollowsTheXdgDataHomeRule) {
   EXPECT_EQ(xdg_log_dir(nullptr, nullptr, "a"), std::nullopt);
   EXPECT_EQ(xdg_log_dir(nullptr, "", "a"), std::nullopt);
 }
+
+#ifndef _WIN32
+// "~name" is another user's home: never a folder that begins with this user's
+// home folder's path, such as "<home>x" beside it.
+TEST(HomeFolder, OnlyATildeAloneOrBeforeASlashIsTheHome) {
+  const test_support::TempTree tree;
+  tree.dir("home/sub");
+  tree.dir("homex");
+  const std::string home = tree.path("home");
+  ASSERT_TRUE(std::filesystem::is_directory(home + "x"));
+  const char* saved = std::getenv("HOME");
+  const std::string saved_home = saved != nullptr ? saved : "";
+  ::setenv("HOME", home.c_str(), 1);
+  const struct {
+    std::string typed;
+    std::string expanded;
+  } cases[] = {
+      {"~", home}, {"~/sub", home + "/sub"}, {"~x", "~x"}, {"~~", "~~"}, {"~nobody-such", "~nobody-such"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::expand_home(c.typed), c.expanded) << c.typed;
+  if (saved != nullptr)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+#endif
 
 }  // namespace
