@@ -153,6 +153,26 @@ def output_failures(runner):
     return results
 
 
+# Every character that reorders or breaks the text a terminal shows.
+LAYOUT_CONTROLS = "\u200e\u200f\u2028\u2029\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069"
+
+
+def layout_controls_escaped(runner):
+    """(name, problem or None) for a file whose name holds each layout control:
+    the text report shows every one escaped and none of them raw."""
+    folder = os.path.join(runner.work, "layout")
+    name = "bidi" + LAYOUT_CONTROLS + "exe.txt"
+    os.makedirs(folder)
+    with open(os.path.join(folder, name), "wb") as handle:
+        handle.write(b"x")
+    shown_folder = "Z:" + folder.replace("/", "\\") if runner.wine else folder
+    code, out, _ = runner.run(runner.program, [shown_folder])
+    escaped = "bidi" + "".join(f"\\u{ord(c):04x}" for c in LAYOUT_CONTROLS) + "exe.txt"
+    raw = sorted({f"U+{ord(c):04X}" for c in out if c in LAYOUT_CONTROLS})
+    ok = code == 0 and f"100.0%  {escaped}\n" in out and not raw
+    return [("layout_controls_escaped", None if ok else f"exit code {code}, raw {raw}, output {out!r}")]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -183,7 +203,7 @@ def main():
             for problem in problems:
                 print("  " + problem)
             failures += bool(problems)
-        for name, problem in output_failures(runner):
+        for name, problem in output_failures(runner) + layout_controls_escaped(runner):
             print(f"{name}: {'FAILED' if problem else 'ok'}")
             if problem:
                 print("  " + problem)
