@@ -65,13 +65,18 @@ class Runner:
         done = subprocess.run(command, capture_output=True, timeout=120, cwd=self.work)
         return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
 
-    def with_user_rules(self):
-        folder = os.path.join(self.work, "bin")
+    def with_user_rules(self, note_levels=0):
+        """A copy of the program with USER_RULES beside it; with `note_levels`,
+        each rule has an extra field of that many nested arrays."""
+        folder = os.path.join(self.work, f"bin-{note_levels}")
         os.makedirs(folder, exist_ok=True)
         copy = os.path.join(folder, os.path.basename(self.program))
         shutil.copy2(self.program, copy)
+        note = "[" * note_levels + "]" * note_levels
+        rules = [json.dumps(rule, ensure_ascii=False)[:-1] + (f', "note": {note}}}' if note_levels else "}")
+                 for rule in USER_RULES]
         with open(os.path.join(folder, "rules.json"), "w", encoding="utf-8") as handle:
-            json.dump(USER_RULES, handle, ensure_ascii=False)
+            handle.write("[" + ", ".join(rules) + "]")
         return copy
 
     def relative_text(self, text):
@@ -112,6 +117,10 @@ def cases(runner):
         ("json_file_root", program, [runner.arg("a.bin"), "--json"], 0, ""),
         ("text_empty_folder", program, [runner.arg("empty")], 0, ""),
         ("text_user_rules", runner.with_user_rules(), [runner.arg()], 0, ""),
+        # The array and a rule are two levels: nested 64 deep, then deeper, which is refused.
+        ("text_user_rules_deepest", runner.with_user_rules(62), [runner.arg()], 0, ""),
+        ("text_user_rules_too_deep", runner.with_user_rules(63), [runner.arg()], 0, ""),
+        ("text_user_rules_crafted", runner.with_user_rules(30000), [runner.arg()], 0, ""),
         ("usage_no_path", program, [], 2, ""),
         ("usage_help", program, ["-h", "--bogus"], 0, ""),
         ("usage_unknown_option", program, ["--bogus", "-h"], 2, "未知参数: --bogus\n"),
