@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -10,24 +12,56 @@
 namespace zov_cli {
 namespace {
 
-// `text` with its control characters (C0, DEL and C1) in an escaped form,
-// so a name can neither split a row nor send the terminal a command:
-// \t, \n and \r, the others as \u00xx.
+// A control character of a name: its code point and length in UTF-8.
+struct Control {
+  std::uint32_t code_point;
+  std::size_t length;
+};
+
+// U+200E, U+200F, U+2028 to U+202E and U+2066 to U+2069: marks, embeddings,
+// overrides and isolates that reorder what follows them, and line breaks.
+bool is_layout_control(std::uint32_t code_point) {
+  return code_point == 0x200E || code_point == 0x200F || (code_point >= 0x2028 && code_point <= 0x202E) ||
+         (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+// The control character that starts at `i`: C0, DEL, C1 or a layout control.
+std::optional<Control> control_at(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) -> std::uint32_t {
+    return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+  };
+  const auto continues = [&](std::size_t k) { return byte(k) >= 0x80 && byte(k) <= 0xBF; };
+  const std::uint32_t lead = byte(i);
+  if (lead < 0x20 || lead == 0x7F) return Control{lead, 1};
+  // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+  if (lead == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return Control{byte(i + 1), 2};
+  // U+2000 to U+2FFF, the layout controls among them, begin with E2.
+  if (lead == 0xE2 && continues(i + 1) && continues(i + 2)) {
+    const std::uint32_t code_point = 0x2000 | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    if (is_layout_control(code_point)) return Control{code_point, 3};
+  }
+  return std::nullopt;
+}
+
+// `text` with its control characters in an escaped form, so a name can
+// neither split a row, nor reorder what the terminal shows, nor send it a
+// command: \t, \n and \r, the others as \uxxxx.
 std::string visible(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-                    static_cast<unsigned char>(text[i + 1]) >= 0x80;
-    if (byte >= 0x20 && byte != 0x7F && !c1) {
-      out.push_back(text[i]);
-    } else if (byte == '\t' || byte == '\n' || byte == '\r') {
-      out.append(byte == '\t' ? "\\t" : byte == '\n' ? "\\n" : "\\r");
-    } else {
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", c1 ? static_cast<unsigned char>(text[++i]) : byte);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::optional<Control> control = control_at(text, i);
+    if (!control) {
+      out.push_back(text[i++]);
+      continue;
     }
+    switch (control->code_point) {
+      case '\t': out.append("\\t"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      default: fmt::format_to(std::back_inserter(out), "\\u{:04x}", control->code_point);
+    }
+    i += control->length;
   }
   return out;
 }

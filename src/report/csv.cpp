@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text/text.h"
 #include "report/scan_figures.h"
 
 namespace report {
@@ -54,7 +55,10 @@ std::string csv_field(std::string_view text) {
 std::optional<IoError> write_csv(const scanner::ScanTree& tree, BufferedWriter& out) {
   out.append(kCsvHeader);
   out.append('\n');
-  for (PreorderWalk walk(tree); walk.next() && !out.error();) append_line(out, walk.path(), tree.node(walk.id()));
+  std::string repaired;  // a path that is not UTF-8, made valid
+  for (PreorderWalk walk(tree); walk.next() && !out.error();) {
+    append_line(out, platform::as_valid_utf8(walk.path(), repaired), tree.node(walk.id()));
+  }
   out.flush();
   return out.error();
 }

@@ -17,7 +17,9 @@ inline constexpr std::string_view kCsvHeader = "path,size_bytes,files,dirs,done,
 std::string csv_field(std::string_view text);
 
 // The header, the root's line, then every other node in pre-order; lines end
-// in a single line feed. Flushes `out` at the end; the first I/O error stops it.
+// in a single line feed, and a path that is not UTF-8 is written with U+FFFD
+// (platform::to_valid_utf8). Flushes `out` at the end; the first I/O error
+// stops it.
 std::optional<IoError> write_csv(const scanner::ScanTree& tree, BufferedWriter& out);
 
 }  // namespace report

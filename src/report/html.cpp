@@ -151,6 +151,8 @@ void add_largest(HtmlText& html, const std::vector<DirRow>& largest, const HtmlL
 }  // namespace
 
 void append_html_esc(std::string& out, std::string_view text) {
+  std::string repaired;
+  text = platform::as_valid_utf8(text, repaired);
   for (std::size_t special = text.find_first_of("&<>\""); special != std::string_view::npos;
        special = text.find_first_of("&<>\"")) {
     out.append(text.substr(0, special));

@@ -22,7 +22,8 @@ std::string build_html(const RootSummary& summary, const std::vector<DirRow>& la
 
 // Text made safe to stand in HTML markup: "&" to "&amp;", "<" to "&lt;",
 // ">" to "&gt;", the double quote to "&quot;"; every other character, the
-// apostrophe included, unchanged.
+// apostrophe included, unchanged. Bytes that are not UTF-8 become U+FFFD
+// (platform::to_valid_utf8), so the document stays UTF-8.
 std::string html_esc(std::string_view text);
 void append_html_esc(std::string& out, std::string_view text);
 

@@ -208,7 +208,26 @@ std::optional<std::filesystem::path> rules_file_beside_program() {
 bool is_rules_text(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   return !text.starts_with(kByteOrderMark) && text.find('\0') == std::string_view::npos &&
-         platform::to_valid_utf8(text) == text;
+         platform::to_valid_utf8(text) == text && nests_at_most(text, kRulesFileMaxDepth);
+}
+
+bool nests_at_most(std::string_view text, std::size_t levels) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;  // the escaped character cannot end the string
+      if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > levels) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> read_rules_text(const std::filesystem::path& file) {

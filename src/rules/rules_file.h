@@ -18,14 +18,22 @@ namespace rules {
 
 // A larger rules file is refused like a malformed one.
 inline constexpr std::size_t kRulesFileMaxBytes = 1 << 20;
+// So is one whose arrays and objects nest deeper (the top-level array is
+// level 1, a rule 2, its state object 3): the desktop hands the array to
+// its page, and writing a value goes one call deeper per level.
+inline constexpr std::size_t kRulesFileMaxDepth = 64;
 
 // "rules.json" in the folder of the running program; none without one.
 std::optional<std::filesystem::path> rules_file_beside_program();
 
 // True when `text` may be a rules file's text: valid UTF-8 without a
 // byte-order mark or a NUL byte (the JSON reader would skip the one and
-// stop at the other).
+// stop at the other), nested at most kRulesFileMaxDepth levels deep.
 bool is_rules_text(std::string_view text);
+
+// Whether the arrays and objects of JSON `text` nest at most `levels` deep;
+// brackets inside strings do not count.
+bool nests_at_most(std::string_view text, std::size_t levels);
 
 // The text of the rules file `file`: a regular file (links followed) of at
 // most kRulesFileMaxBytes whose content `is_rules_text`; none otherwise.

@@ -65,13 +65,18 @@ class Runner:
         done = subprocess.run(command, capture_output=True, timeout=120, cwd=self.work)
         return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
 
-    def with_user_rules(self):
-        folder = os.path.join(self.work, "bin")
+    def with_user_rules(self, note_levels=0):
+        """A copy of the program with USER_RULES beside it; with `note_levels`,
+        each rule has an extra field of that many nested arrays."""
+        folder = os.path.join(self.work, f"bin-{note_levels}")
         os.makedirs(folder, exist_ok=True)
         copy = os.path.join(folder, os.path.basename(self.program))
         shutil.copy2(self.program, copy)
+        note = "[" * note_levels + "]" * note_levels
+        rules = [json.dumps(rule, ensure_ascii=False)[:-1] + (f', "note": {note}}}' if note_levels else "}")
+                 for rule in USER_RULES]
         with open(os.path.join(folder, "rules.json"), "w", encoding="utf-8") as handle:
-            json.dump(USER_RULES, handle, ensure_ascii=False)
+            handle.write("[" + ", ".join(rules) + "]")
         return copy
 
     def relative_text(self, text):
@@ -112,6 +117,10 @@ def cases(runner):
         ("json_file_root", program, [runner.arg("a.bin"), "--json"], 0, ""),
         ("text_empty_folder", program, [runner.arg("empty")], 0, ""),
         ("text_user_rules", runner.with_user_rules(), [runner.arg()], 0, ""),
+        # The array and a rule are two levels: nested 64 deep, then deeper, which is refused.
+        ("text_user_rules_deepest", runner.with_user_rules(62), [runner.arg()], 0, ""),
+        ("text_user_rules_too_deep", runner.with_user_rules(63), [runner.arg()], 0, ""),
+        ("text_user_rules_crafted", runner.with_user_rules(30000), [runner.arg()], 0, ""),
         ("usage_no_path", program, [], 2, ""),
         ("usage_help", program, ["-h", "--bogus"], 0, ""),
         ("usage_unknown_option", program, ["--bogus", "-h"], 2, "未知参数: --bogus\n"),
@@ -153,6 +162,26 @@ def output_failures(runner):
     return results
 
 
+# Every character that reorders or breaks the text a terminal shows.
+LAYOUT_CONTROLS = "\u200e\u200f\u2028\u2029\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069"
+
+
+def layout_controls_escaped(runner):
+    """(name, problem or None) for a file whose name holds each layout control:
+    the text report shows every one escaped and none of them raw."""
+    folder = os.path.join(runner.work, "layout")
+    name = "bidi" + LAYOUT_CONTROLS + "exe.txt"
+    os.makedirs(folder)
+    with open(os.path.join(folder, name), "wb") as handle:
+        handle.write(b"x")
+    shown_folder = "Z:" + folder.replace("/", "\\") if runner.wine else folder
+    code, out, _ = runner.run(runner.program, [shown_folder])
+    escaped = "bidi" + "".join(f"\\u{ord(c):04x}" for c in LAYOUT_CONTROLS) + "exe.txt"
+    raw = sorted({f"U+{ord(c):04X}" for c in out if c in LAYOUT_CONTROLS})
+    ok = code == 0 and f"100.0%  {escaped}\n" in out and not raw
+    return [("layout_controls_escaped", None if ok else f"exit code {code}, raw {raw}, output {out!r}")]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -183,7 +212,7 @@ def main():
             for problem in problems:
                 print("  " + problem)
             failures += bool(problems)
-        for name, problem in output_failures(runner):
+        for name, problem in output_failures(runner) + layout_controls_escaped(runner):
             print(f"{name}: {'FAILED' if problem else 'ok'}")
             if problem:
                 print("  " + problem)

@@ -110,6 +110,11 @@ TEST(TextReport, ShowsControlCharactersEscapedWhereverANameOrPathAppears) {
        "31m\xC2\x80",
        "csi\\u009b31m\\u0080"},
       {"nb\xC2\xA0sp \xC3\xBC 中 \\ x", "nb\xC2\xA0sp \xC3\xBC 中 \\ x"},
+      {"bidi\u202Eexe.txt", "bidi\\u202eexe.txt"},
+      {"\u200E\u200F|\u2028\u2029|\u202A\u202B\u202C\u202D\u202E|\u2066\u2067\u2068\u2069",
+       "\\u200e\\u200f|\\u2028\\u2029|\\u202a\\u202b\\u202c\\u202d\\u202e|\\u2066\\u2067\\u2068\\u2069"},
+      // The characters beside each range stay as they are.
+      {"\u200D\u2027\u202F\u2065\u206A\u2014", "\u200D\u2027\u202F\u2065\u206A\u2014"},
   };
   for (const auto& c : cases) {
     const Mark mark{rules::State::green, c.name, "user", "r", "a"};

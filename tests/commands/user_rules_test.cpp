@@ -78,6 +78,12 @@ TEST(RulesFile, BothProgramsTakeAndRefuseTheSameFiles) {
   const std::string rule = R"({"pattern": "D:\\Keep", "state": "red", "reason": "r", "action": "a"})";
   const std::string array = "[" + rule + "]";
   const std::size_t limit = rules::kRulesFileMaxBytes;
+  // The array and the rule are the first two levels.
+  const auto nested = [&](std::size_t levels) {
+    return array.substr(0, array.size() - 2) + R"(, "note": )" + std::string(levels, '[') + std::string(levels, ']') +
+           "}]";
+  };
+  const std::string brackets(200, '[');
   const struct {
     const char* name;
     std::string content;
@@ -101,6 +107,12 @@ TEST(RulesFile, BothProgramsTakeAndRefuseTheSameFiles) {
        R"(", "state": "red", "reason": "r", "action": "a"}])",
        false},
       {"not UTF-8 after", array + "\xFF", false},
+      {"nested as deep as allowed", nested(rules::kRulesFileMaxDepth - 2), true},
+      {"nested one level deeper", nested(rules::kRulesFileMaxDepth - 1), false},
+      {"nested 30,002 levels deep", nested(30'000), false},
+      {"brackets in texts",
+       R"([{"pattern": "D:\\)" + brackets + R"(\"", "state": "red", "reason": ")" + brackets + R"(", "action": "a"}])",
+       true},
   };
   const fs::path rules = rules_beside_program();
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@ import contextlib
 import glob
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -361,6 +362,38 @@ def scenario_tray(session, work, out_dir):
         check(len(requested) == 1 and len(ended) == 1, f"exit lines: {requested} {ended}")
 
 
+def program_beside(program, folder, rules_text):
+    """`program` linked (or copied) into `folder`, with `rules_text` as the rules.json beside it."""
+    os.makedirs(folder)
+    placed = os.path.join(folder, os.path.basename(program))
+    try:
+        os.link(program, placed)
+    except OSError:
+        shutil.copy2(program, placed)
+    with open(os.path.join(folder, "rules.json"), "w", encoding="utf-8") as rules:
+        rules.write(rules_text)
+    return placed
+
+
+def scenario_deep_rules(session, work, out_dir):
+    # One rule with an extra field of nested arrays; the top-level array and
+    # the rule are the first two levels. Either way the page gets its answer
+    # and the smoke run ends with its result.
+    tree, totals = generated_tree(work)
+    for levels in (62, 30000):
+        rules = '[{"pattern": "x", "state": "red", "reason": "r", "action": "a", "note": %s}]' % (
+            "[" * levels + "]" * levels)
+        folder = os.path.join(work, f"deep-{levels}")
+        program = program_beside(SESSION_ARGS["program"], os.path.join(folder, "bin"), rules)
+        deep_session = Session(program, SESSION_ARGS["slow_listing"], folder)
+        try:
+            check_smoke_run(deep_session, tree, totals)
+        except Failure as failure:
+            raise Failure(f"rules nested {levels + 2} deep: {failure}\n--- log ---\n{deep_session.log_text()[-3000:]}")
+        finally:
+            deep_session.close()
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -368,6 +401,7 @@ SCENARIOS = {
     "launch_scan": scenario_launch_scan,
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
+    "deep_rules": scenario_deep_rules,
 }
 
 

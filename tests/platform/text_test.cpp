@@ -20,7 +20,43 @@ TEST(ToValidUtf8, KeepsValidTextAndReplacesEachBadSequence) {
       {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(platform::to_valid_utf8(input), expected);
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(platform::to_valid_utf8(input, false), expected);
+    std::string room;
+    EXPECT_EQ(platform::as_valid_utf8(input, room, false), expected);
+    EXPECT_EQ(platform::is_valid_utf8(input), input == expected);
+  }
+  const std::string valid = "中文";
+  std::string room;
+  EXPECT_EQ(platform::as_valid_utf8(valid, room).data(), valid.data()) << "valid text is not copied";
+}
+
+TEST(ToValidUtf8, AnUnpairedSurrogateOfAWindowsNameIsOneReplacement) {
+  const auto replacements = [](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += kFffd;
+    return text;
+  };
+  const struct {
+    std::string bytes;
+    std::string as_utf8;  // each byte of an encoded surrogate is invalid
+    std::string as_wtf8;  // an encoded surrogate is one UTF-16 unit
+  } cases[] = {
+      {"x\xED\xA0\x80y", "x" + replacements(3) + "y", "x" + kFffd + "y"},
+      {"\xED\xBF\xBF", replacements(3), kFffd},
+      {"\xED\xA0\xBD\xED\xB8\x80", replacements(6), replacements(2)},  // a pair encoded apart is two units
+      {"\xED\xA0", replacements(2), replacements(2)},                  // cut short: not a whole unit
+      {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF, U+E000
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::to_valid_utf8(c.bytes, false), c.as_utf8);
+    EXPECT_EQ(platform::to_valid_utf8(c.bytes, true), c.as_wtf8);
+    std::string room;
+    EXPECT_EQ(platform::as_valid_utf8(c.bytes, room, true), c.as_wtf8);
+  }
+  // This system's names: WTF-8 on Windows only.
+  const std::string name = platform::utf16_to_wtf8(std::u16string{u'x', char16_t(0xD800)});
+  EXPECT_EQ(platform::to_valid_utf8(name), "x" + replacements(platform::kNamesAreWtf8 ? 1 : 3));
 }
 
 TEST(Wtf8, RoundTripsEveryUtf16SequenceIncludingLoneSurrogates) {
@@ -34,8 +70,6 @@ TEST(Wtf8, RoundTripsEveryUtf16SequenceIncludingLoneSurrogates) {
   };
   for (const auto& units : cases) EXPECT_EQ(platform::wtf8_to_utf16(platform::utf16_to_wtf8(units)), units);
   EXPECT_EQ(platform::utf16_to_wtf8(u"\U0001F600"), "😀");
-  EXPECT_EQ(platform::to_valid_utf8(platform::utf16_to_wtf8(std::u16string{u'x', char16_t(0xD800)})),
-            "x" + kFffd + kFffd + kFffd);
 }
 
 TEST(HumanBytes, FormatsEachUnitRange) {

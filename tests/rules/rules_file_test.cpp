@@ -68,4 +68,23 @@ TEST(UserRulesReader, RejectsTheWholeFileForAnyBadPart) {
   for (const auto& text : rejected) EXPECT_FALSE(parse_user_rules(text)) << text;
 }
 
+TEST(UserRulesReader, CountsTheNestingOfArraysAndObjectsOutsideTexts) {
+  const struct {
+    std::string text;
+    std::size_t levels;
+    bool within;
+  } cases[] = {
+      {"[]", 1, true},
+      {"[[]]", 1, false},
+      {"[{}]", 1, false},
+      {R"([{"a": [1]}, [], {}])", 3, true},
+      {R"([{"a": [[1]]}])", 3, false},
+      {R"(["[[{{", "]]"])", 1, true},
+      {R"(["\"[[", "\\[["])", 1, true},
+      {R"(["\\", []])", 1, false},
+      {"]]][[", 1, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rules::nests_at_most(c.text, c.levels), c.within) << c.text;
+}
+
 }  // namespace

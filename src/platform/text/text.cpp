@@ -35,7 +35,19 @@ std::size_t valid_utf8_sequence_length(std::string_view s, std::size_t i) {
   return length;
 }
 
-std::size_t invalid_utf8_run_length(std::string_view s, std::size_t i) {
+namespace {
+
+// ED A0..BF 80..BF: the three-byte form of a UTF-16 surrogate.
+bool is_encoded_surrogate(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  return i + 2 < s.size() && byte(i) == 0xED && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && byte(i + 2) >= 0x80 &&
+         byte(i + 2) <= 0xBF;
+}
+
+}  // namespace
+
+std::size_t invalid_utf8_run_length(std::string_view s, std::size_t i, bool wtf8) {
+  if (wtf8 && is_encoded_surrogate(s, i)) return 3;
   const unsigned char lead = static_cast<unsigned char>(s[i]);
   std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 4
                          : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -77,11 +89,26 @@ void append_utf8(std::string& out, std::uint32_t code_point) {
 
 }  // namespace
 
-std::string to_valid_utf8(std::string_view bytes) {
+std::string to_valid_utf8(std::string_view bytes, bool wtf8) {
   std::string out;
   out.reserve(bytes.size());
-  copy_as_valid_utf8(std::back_inserter(out), bytes);
+  copy_as_valid_utf8(std::back_inserter(out), bytes, wtf8);
   return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = valid_utf8_sequence_length(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string_view as_valid_utf8(std::string_view bytes, std::string& room, bool wtf8) {
+  if (is_valid_utf8(bytes)) return bytes;
+  room = to_valid_utf8(bytes, wtf8);
+  return room;
 }
 
 std::string utf16_to_wtf8(std::u16string_view units) {

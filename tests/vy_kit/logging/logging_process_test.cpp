@@ -269,7 +269,9 @@ TEST_F(LoggingProcess, EveryFileLineIsUtf8WhateverBytesTheRecordsHold) {
   const std::string fffd = "\uFFFD";
   EXPECT_THAT(text, HasSubstr(" INFO zov_app::scan: progress cur=/t/" + fffd + fffd + "name\n"));
   EXPECT_THAT(text, HasSubstr(" WARN zov_app::logging: cut " + fffd + "\n"));
-  EXPECT_THAT(text, HasSubstr(" INFO zov_app::" + fffd + ": surrogate " + fffd + fffd + fffd + ".\n"));
+  // An unpaired surrogate of a Windows name is one UTF-16 unit.
+  const std::string surrogate = platform::kNamesAreWtf8 ? fffd : fffd + fffd + fffd;
+  EXPECT_THAT(text, HasSubstr(" INFO zov_app::" + fffd + ": surrogate " + surrogate + ".\n"));
   EXPECT_THAT(text, HasSubstr("ERROR zov_app::logging: panic: uncaught exception: boom " + fffd + "\n"));
 }
 
