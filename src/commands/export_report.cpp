@@ -1,5 +1,6 @@
 #include "commands/export_report.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,24 @@ namespace commands {
 namespace {
 
 constexpr std::size_t kLargestCount = 500;
+
+// One export at a time: taken, when free, from the start of an export until
+// its answer.
+class ExportSlot {
+ public:
+  explicit ExportSlot(std::atomic<bool>& exporting) : exporting_(exporting), taken_(!exporting.exchange(true)) {}
+  ~ExportSlot() {
+    if (taken_) exporting_.store(false);
+  }
+  ExportSlot(const ExportSlot&) = delete;
+  ExportSlot& operator=(const ExportSlot&) = delete;
+
+  bool taken() const { return taken_; }
+
+ private:
+  std::atomic<bool>& exporting_;
+  const bool taken_;
+};
 
 struct ReportPaths {
   std::string html;
@@ -70,6 +89,8 @@ shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std:
 
 shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epoch, std::string_view lang,
                                               TreeState& tree_state) {
+  const ExportSlot slot(tree_state.exporting);
+  if (!slot.taken()) return shell::Error{std::string(kExportRunning)};
   const auto documents = app.document_dir();
   if (!documents) return shell::Error{fmt::format("无法定位文档目录: {}", documents.error())};
   const ReportPaths paths = report_paths(documents.value());
