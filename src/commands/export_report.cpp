@@ -1,5 +1,8 @@
 #include "commands/export_report.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -11,6 +14,7 @@
 #include "platform/text/text.h"
 #include "report/csv.h"
 #include "report/html.h"
+#include "report/partial_file.h"
 #include "report/report_file.h"
 #include "report/report_time.h"
 #include "report/scan_figures.h"
@@ -19,6 +23,33 @@ namespace commands {
 namespace {
 
 constexpr std::size_t kLargestCount = 500;
+constexpr std::string_view kReportPrefix = "Vorntide-Report-";
+constexpr std::string_view kStampless = "export";
+constexpr std::string_view kHtml = ".html";
+constexpr std::string_view kCsv = ".csv";
+// A running export keeps writing its partial file until it renames it; one
+// untouched this long was left by an export that never ended (a crash, a
+// kill, a power cut). Younger ones may be written by an export of another
+// instance of the program into the same folder.
+constexpr std::chrono::minutes kPartialStaleAfter{10};
+
+// One export at a time: taken, when free, from the start of an export until
+// its answer.
+class ExportSlot {
+ public:
+  explicit ExportSlot(std::atomic<bool>& exporting) : exporting_(exporting), taken_(!exporting.exchange(true)) {}
+  ~ExportSlot() {
+    if (taken_) exporting_.store(false);
+  }
+  ExportSlot(const ExportSlot&) = delete;
+  ExportSlot& operator=(const ExportSlot&) = delete;
+
+  bool taken() const { return taken_; }
+
+ private:
+  std::atomic<bool>& exporting_;
+  const bool taken_;
+};
 
 struct ReportPaths {
   std::string html;
@@ -26,9 +57,31 @@ struct ReportPaths {
 };
 
 ReportPaths report_paths(std::string_view documents) {
-  const std::string stamp = report::file_stamp(report::local_now()).value_or("export");
-  return {platform::join_path(documents, fmt::format("Vorntide-Report-{}.html", stamp)),
-          platform::join_path(documents, fmt::format("Vorntide-Report-{}.csv", stamp))};
+  const std::string stamp = report::file_stamp(report::local_now()).value_or(std::string(kStampless));
+  const auto path_of = [&](std::string_view extension) {
+    return platform::join_path(documents, fmt::format("{}{}{}", kReportPrefix, stamp, extension));
+  };
+  return {path_of(kHtml), path_of(kCsv)};
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "20250301-080509", or the stand-in for a time that could not be formatted.
+bool is_file_stamp(std::string_view stamp) {
+  if (stamp == kStampless) return true;
+  if (stamp.size() != 15 || stamp[8] != '-') return false;
+  return std::all_of(stamp.begin(), stamp.begin() + 8, is_digit) &&
+         std::all_of(stamp.begin() + 9, stamp.end(), is_digit);
+}
+
+// A name that `report_paths` gives.
+bool is_report_name(std::string_view name) {
+  if (!name.starts_with(kReportPrefix)) return false;
+  name.remove_prefix(kReportPrefix.size());
+  const auto stamped = [name](std::string_view extension) {
+    return name.ends_with(extension) && is_file_stamp(name.substr(0, name.size() - extension.size()));
+  };
+  return stamped(kHtml) || stamped(kCsv);
 }
 
 struct WrittenTable {
@@ -70,8 +123,11 @@ shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std:
 
 shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epoch, std::string_view lang,
                                               TreeState& tree_state) {
+  const ExportSlot slot(tree_state.exporting);
+  if (!slot.taken()) return shell::Error{std::string(kExportRunning)};
   const auto documents = app.document_dir();
   if (!documents) return shell::Error{fmt::format("无法定位文档目录: {}", documents.error())};
+  report::remove_stale_partials(path_of_text(documents.value()), is_report_name, kPartialStaleAfter);
   const ReportPaths paths = report_paths(documents.value());
 
   auto table = write_csv_and_build_html(tree_state, epoch, lang, paths.csv);

@@ -260,15 +260,20 @@ void smoke_done_command(Call& call) {
   smoke_done(*stats);
 }
 
+// Written on an async task: a large tree takes seconds to minutes, during
+// which the event loop goes on answering.
 void export_scan_report_command(Call& call) {
   Arguments args(call);
   const auto epoch = args.u64("epoch");
   const auto lang = args.string("lang");
   const auto tree_state = args.state<TreeState>("treeState");
   if (args.failed()) return reject(call, args.error());
-  const auto html_path = export_scan_report(*call.app, *epoch, *lang, *tree_state);
-  if (!html_path) return reject(call, html_path.error());
-  resolve(call, html_path.value());
+  call.app->spawn_async(
+      [app = call.app, epoch = *epoch, lang = *lang, tree_state, responder = std::move(call.responder)]() mutable {
+        const auto html_path = export_scan_report(*app, epoch, lang, *tree_state);
+        if (!html_path) return responder.reject(html_path.error());
+        responder.resolve(html_path.value());
+      });
 }
 
 void resize_tray_menu_command(Call& call) {

@@ -6,8 +6,9 @@
 
 namespace commands {
 
-// Every handled call is answered exactly once (`list_drives` from its async
-// task), except `smoke_done`, which ends the process. False, without an
+// Every handled call is answered exactly once (`list_drives` and
+// `export_scan_report` from their async tasks), except `smoke_done`, which
+// ends the process. False, without an
 // answer, when no command has the invocation's name.
 bool route(shell::Invocation& invocation);
 

@@ -39,6 +39,8 @@ struct LatestTree {
 struct TreeState {
   std::mutex mutex;
   std::optional<LatestTree> latest;  // guarded by mutex
+  // Set while a report is being exported, which holds `mutex` meanwhile.
+  std::atomic<bool> exporting{false};
 };
 
 // The latest tree when it belongs to the scan of `epoch`; otherwise

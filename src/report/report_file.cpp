@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
 
-#include <fmt/format.h>
+#include "report/partial_file.h"
 
 namespace report {
 namespace {
@@ -16,15 +15,6 @@ IoError last_io_error() {
   const int code = errno;
   if (code == 0) return IoError{"unknown I/O error"};
   return IoError{std::generic_category().message(code)};
-}
-
-// A hidden name beside `path` that no other writer picks.
-std::filesystem::path temporary_beside(const std::filesystem::path& path) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::filesystem::path name(".");
-  name += path.filename();
-  name += fmt::format(".{:016x}.part", random());
-  return path.parent_path() / name;
 }
 
 }  // namespace
@@ -45,7 +35,7 @@ void BufferedWriter::flush() {
   used_ = 0;
 }
 
-ReportFile::ReportFile(const std::filesystem::path& path) : path_(path), temporary_(temporary_beside(path)) {
+ReportFile::ReportFile(const std::filesystem::path& path) : path_(path), temporary_(partial_path_for(path)) {
   out_.rdbuf()->pubsetbuf(nullptr, 0);
   errno = 0;
   out_.open(temporary_, std::ios::binary | std::ios::trunc);

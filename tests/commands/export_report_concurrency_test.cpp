@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,11 @@
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
+
+#include "command_fixture.h"
 #include "commands/export_report.h"
+#include "commands/router.h"
 #include "commands/states.h"
 #include "log_capture.h"
 #include "shell/fake/fake_app.h"
@@ -108,6 +113,98 @@ TEST(ExportDuringScan, EachExportIsOneConsistentPictureOfTheGrowingTree) {
     // Header, root line and one line per folder counted by the same export.
     EXPECT_EQ(line_count(fs::path(answer.value()).replace_extension(".csv")), dirs + 2);
   }
+}
+
+// Holds the tree's lock on a thread of its own, as a scan worker adding a
+// folder does, until told to let go. An export that waits for the lock on
+// the calling thread could never be told, so after `kGiveUpAfter` the
+// holder lets go by itself.
+class TreeLockHolder {
+ public:
+  static constexpr std::chrono::seconds kGiveUpAfter{20};
+
+  explicit TreeLockHolder(std::shared_ptr<scanner::SharedTree> shared)
+      : shared_(std::move(shared)), thread_([this] { hold(); }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return holding_; });
+  }
+  ~TreeLockHolder() {
+    release();
+    thread_.join();
+  }
+
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void hold() {
+    std::lock_guard tree_lock(shared_->mutex);
+    std::unique_lock lock(mutex_);
+    holding_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, kGiveUpAfter, [&] { return released_; });
+  }
+
+  std::shared_ptr<scanner::SharedTree> shared_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;  // guarded by mutex_, as is the one below
+  bool released_ = false;
+  std::thread thread_;
+};
+
+bool is_locked(std::mutex& mutex) {
+  std::unique_lock lock(mutex, std::try_to_lock);
+  return !lock.owns_lock();
+}
+
+std::shared_ptr<scanner::SharedTree> tree_of(std::uint32_t folders) {
+  auto shared = scanner::make_shared_tree("/large");
+  for (std::uint32_t i = 0; i < folders; ++i) shared->tree.create(fmt::format("folder-{}", i), i / 8);
+  return shared;
+}
+
+bool route(shell::Invocation& call) { return commands::route(call); }
+
+TEST(ExportOffTheEventLoop, OtherCommandsAreAnsweredWhileAnExportRunsAndASecondExportIsRefused) {
+  commands_test::StatesApp s;
+  test_support::TempTree documents;
+  s.app->set_document_dir(documents.path());
+  const auto shared = tree_of(20000);
+  s.trees->latest = commands::LatestTree{1, shared};
+  const shell::Json args = {{"epoch", 1}, {"lang", "en"}};
+
+  std::shared_ptr<shell::fake::FakeCall> exporting;
+  {
+    TreeLockHolder worker(shared);
+    exporting = s.app->invoke(route, "export_scan_report", args);
+    ASSERT_TRUE(exporting->answers().empty()) << "the export ran to its end on the event-loop thread";
+    // It has begun: it holds the latest-tree lock while it waits for the tree's.
+    ASSERT_TRUE(commands_test::eventually([&] { return is_locked(s.trees->mutex); }));
+
+    const auto heartbeat = s.app->invoke(route, "scan_heartbeat", shell::Json::object())->wait();
+    ASSERT_TRUE(heartbeat && *heartbeat) << (heartbeat ? heartbeat->error() : "no answer");
+    EXPECT_GT(s.heartbeat->last_ms->load(), 0u);
+    const auto second = s.app->invoke(route, "export_scan_report", args)->wait();
+    ASSERT_TRUE(second && !*second) << "a second export ran";
+    EXPECT_EQ(second->error(), "已有报告正在导出");
+
+    // Both were answered while the first export was still running.
+    EXPECT_TRUE(exporting->answers().empty());
+    EXPECT_TRUE(is_locked(s.trees->mutex));
+  }
+
+  const auto first = exporting->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(first && *first) << (first ? first->error() : "no answer");
+  const std::filesystem::path html = first->value().get<std::string>();
+  EXPECT_EQ(line_count(std::filesystem::path(html).replace_extension(".csv")), 20000u + 2);
+  const auto next = s.app->invoke(route, "export_scan_report", args)->wait(std::chrono::seconds(60));
+  EXPECT_TRUE(next && *next) << "the export that ended still holds its place";
 }
 
 }  // namespace

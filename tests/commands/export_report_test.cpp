@@ -239,6 +239,47 @@ TEST_F(ExportTest, ASecondExportInTheSameSecondReplacesBothFiles) {
   FAIL() << "no two exports within one second";
 }
 
+// The hidden name a report file is written under, with a token of 16 hex digits.
+std::string partial_of(const std::string& name) { return "." + name + ".0123456789abcdef.part"; }
+
+void set_age(const fs::path& path, std::chrono::minutes age) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+TEST_F(ExportTest, PartialReportsLeftByExportsThatNeverEndedAreRemovedAtTheNextExport) {
+  const std::string stale[] = {
+      partial_of("Vorntide-Report-20240101-101010.csv"),
+      partial_of("Vorntide-Report-20240101-101010.html"),
+      partial_of("Vorntide-Report-export.csv"),
+  };
+  const std::string kept_old[] = {
+      "Vorntide-Report-20240101-101010.csv",  // finished reports
+      "Vorntide-Report-20240101-101010.html",
+      partial_of("Vorntide-Report-notes.csv"),  // not a report's name
+      partial_of("Vorntide-Report-20240101-101010.txt"),
+      partial_of("Other-Report-20240101-101010.csv"),
+      partial_of("notes.txt"),
+      ".hidden",
+  };
+  // Being written by an export of another instance of the program.
+  const std::string being_written = partial_of("Vorntide-Report-20240101-101011.csv");
+  for (const auto& name : stale) documents.file(name, 10);
+  for (const auto& name : kept_old) documents.file(name, 10);
+  documents.file(being_written, 10);
+  for (const auto& name : names_in(documents_path())) {
+    if (name != being_written) set_age(fs::path(documents_path()) / name, std::chrono::minutes(60));
+  }
+
+  const auto answer = run();
+  ASSERT_TRUE(answer) << answer.error();
+  std::set<std::string> expected(std::begin(kept_old), std::end(kept_old));
+  expected.insert(being_written);
+  expected.insert(fs::path(answer.value()).filename().string());
+  expected.insert(fs::path(answer.value()).replace_extension(".csv").filename().string());
+  EXPECT_EQ(names_in(documents_path()), expected);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(ExportTest, TenThousandLevelsDeepExport) {
   auto deep = scanner::make_shared_tree("R");
   const auto deepest = report_test::add_chain(deep->tree, 10000);
@@ -297,10 +338,9 @@ TEST(ExportKilled, DISABLED_ExportsABigTree) {
   EXPECT_TRUE(commands::export_scan_report(*app, 1, "en", tree_state));
 }
 
-// A report file is whole or absent, however the export ends.
-TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
-  test_support::TempTree documents;
-  const std::string csv_last_line = last_line_of(csv_of(big_tree()->tree));
+// Runs the export above in a process of its own and kills it as soon as the
+// first report bytes reach the disk.
+void kill_an_export_midway(const test_support::TempTree& documents) {
   ::setenv("VT_EXPORT_DOCUMENTS", documents.path().c_str(), 1);
   const std::string program = platform::executable_path()->string();
   std::vector<std::string> arguments = {program, "--gtest_also_run_disabled_tests",
@@ -311,7 +351,6 @@ TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
   pid_t child = -1;
   ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-  // Killed as soon as the first report bytes reach the disk.
   const bool writing = commands_test::eventually(
       [&] {
         for (const auto& entry : fs::directory_iterator(documents.root())) {
@@ -326,6 +365,13 @@ TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(writing) << "the export wrote nothing";
   ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it was killed";
+}
+
+// A report file is whole or absent, however the export ends.
+TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
+  test_support::TempTree documents;
+  const std::string csv_last_line = last_line_of(csv_of(big_tree()->tree));
+  ASSERT_NO_FATAL_FAILURE(kill_an_export_midway(documents));
 
   for (const auto& name : names_in(documents.root())) {
     if (!name.starts_with("Vorntide-Report-")) continue;
@@ -333,6 +379,26 @@ TEST(ExportKilled, ReportNamesNeverHoldAPartialReport) {
     if (name.ends_with(".csv")) EXPECT_EQ(last_line_of(text), csv_last_line) << name << " is cut short";
     if (name.ends_with(".html")) EXPECT_THAT(text, ::testing::EndsWith("</html>")) << name << " is cut short";
   }
+}
+
+TEST(ExportKilled, ALaterExportRemovesThePartialReportLeftBehind) {
+  test_support::TempTree documents;
+  ASSERT_NO_FATAL_FAILURE(kill_an_export_midway(documents));
+  std::set<std::string> left_behind;
+  for (const auto& name : names_in(documents.root())) {
+    if (name.starts_with(".")) left_behind.insert(name);
+  }
+  ASSERT_THAT(left_behind, ::testing::Not(IsEmpty())) << "the killed export left no partial report";
+  // The crash happened an hour ago.
+  for (const auto& name : names_in(documents.root())) set_age(documents.root() / name, std::chrono::minutes(60));
+
+  const auto app = shell::fake::FakeApp::create();
+  app->set_document_dir(documents.path());
+  commands::TreeState tree_state;
+  tree_state.latest = commands::LatestTree{1, scanner::make_shared_tree("/small")};
+  const auto answer = commands::export_scan_report(*app, 1, "en", tree_state);
+  ASSERT_TRUE(answer) << answer.error();
+  for (const auto& name : names_in(documents.root())) EXPECT_THAT(name, StartsWith("Vorntide-Report-"));
 }
 #endif
 
