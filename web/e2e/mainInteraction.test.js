@@ -10,6 +10,8 @@ import {
   tileAt,
   registerMainPageHooks,
   waitForTreemap,
+  crumbs,
+  largestRow,
 } from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
@@ -127,9 +129,6 @@ describe('main page keyboard in Chromium', () => {
     expect(await main.calls('open_explorer')).toHaveLength(1);
   });
 });
-
-const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
-const largestRow = (listing) => listing.items.reduce((largest, row) => (row.s > largest.s ? row : largest));
 
 describe('main page canvas in Chromium', () => {
   it('expands a folder from its recorded listing, with back, forward, up and root', async () => {

@@ -9,6 +9,7 @@ import {
   showRecordedScan,
   tileAt,
   registerMainPageHooks,
+  crumbs,
 } from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
@@ -21,7 +22,6 @@ const BIG_FILE = { name: 'b0', path: `${ROOT}/b0` };
 // first given the extra rows.
 const openScanned = async ({ rows = [], ...options } = {}) => showRecordedScan(await openMain(options), rows);
 
-const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
 const tooltipLines = (page) =>
   page.evaluate(() => {
     const tooltip = document.getElementById('tooltip');
