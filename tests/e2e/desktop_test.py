@@ -390,6 +390,16 @@ def treemap_sample(window):
     return xwindows.pixel(x - 40, y - 40)
 
 
+def grey(pixel):
+    return max(pixel) - min(pixel) <= 10
+
+
+def frame_band(window):
+    """A point of the band of the frame that an opened folder filling the treemap draws."""
+    x, y, _, _ = xwindows.geometry(window)
+    return x + 5, y + TREEMAP_MIDDLE_ROW
+
+
 def type_address(window, path):
     """Types `path` over the address bar's text and presses Enter."""
     x, y, width, _ = xwindows.geometry(window)
@@ -431,6 +441,32 @@ def scenario_page_refused_start(session, work, out_dir):
     shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
 
 
+def scenario_page_reopened_folder(session, work, out_dir):
+    # photos is opened while its folder raw is held unscanned (it shows cover.jpg alone) and
+    # closed; once the scan has ended, opening it again lists it again and shows raw's 500 MB.
+    tree = photo_tree(work)
+    photos = os.path.join(tree, "photos")
+    raw = os.path.join(photos, "raw")
+    session.slow_down_listings(photos, 0, held=True)
+    window = running_main_window(session.start("--autoscan", tree))
+    check(xwindows.wait_for(lambda: ("other", raw) in session.listings(), 60), "the scan did not reach raw")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos", 60)
+    click(*treemap_middle(window), 1)
+    check(session.wait_page_listing(photos, 30), "the page did not list photos")
+    shows(window, grey, "cover.jpg filling the opened photos")
+    check("scan summary" not in session.log_text(), "the scan had ended when the page opened photos")
+    click(*frame_band(window), 1)
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos closed again")
+    session.release_listings()
+    check(session.wait_log("scan summary", 120), "the scan did not finish")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page does not show the end")
+    listed = session.listings().count(("main", photos))
+    click(*treemap_middle(window), 1)
+    check(xwindows.wait_for(lambda: session.listings().count(("main", photos)) > listed, 30),
+          "photos, listed during the scan, was not listed again")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -439,6 +475,7 @@ SCENARIOS = {
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
     "page_refused_start": scenario_page_refused_start,
+    "page_reopened_folder": scenario_page_reopened_folder,
 }
 
 
