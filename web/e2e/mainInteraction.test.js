@@ -361,6 +361,22 @@ describe('main page language and theme in Chromium', () => {
     }
   });
 
+  it('speaks of Linux from the first frame, before the drive list arrives', async () => {
+    const main = await openMain({ holding: ['list_drives'] });
+    const { page } = main;
+    expect(await page.locator('#addr').getAttribute('placeholder')).toBe(en['addr.placeholderPosix']);
+    await main.waitForHeld('list_drives');
+    await showRecordedScan(main);
+    const { x, y } = await tileAt(page, BIG_FILE);
+    await page.mouse.click(x, y);
+    const tip = await page.locator('#tooltip').textContent();
+    expect(tip).toContain(en['tip.openHintFileManager']);
+    expect(tip).not.toContain('Explorer');
+    expect(await page.locator('#st-sel').getAttribute('title')).toBe(`${en['sel.openInFileManager']} (Enter)`);
+    // Every drive list asked for is still held: none has arrived.
+    expect(await main.calls('list_drives')).toHaveLength(await page.evaluate(() => window.__shell.held.length));
+  });
+
   it.each([
     ['dark', 'Light', 'light'],
     ['light', 'Dark', 'dark'],

@@ -2,6 +2,7 @@
 // comes from listings, paths or rules escaped, and its placement.
 import { formatBytes } from '../../kit/index.js';
 import { tr, trIfKey } from '../i18n/pageI18n.js';
+import { platformText } from '../i18n/platformTexts.js';
 import { sizeAndFiles } from './tileTexts.js';
 
 const OFFSET = 14;
@@ -46,7 +47,7 @@ export function tileTipMarkup(item, rootSize) {
   let markup = heading(item.name) + line(escapeText(item.path)) + line(sizeAndFiles(item));
   if (!item.special) markup += line(tr('tip.pct', { p: shareOfRoot(item.size, rootSize) }));
   if (item.isDir && !item.agg) markup += line(tr('tip.expandHint'));
-  if (!item.special) markup += line(tr('tip.openHint'));
+  if (!item.special) markup += line(platformText('tip.openHint'));
   markup += troubleLine(item);
   if (item.rule) markup += ruleLine(item.rule);
   return markup;
