@@ -191,6 +191,51 @@ describe('main page tooltip in Chromium', () => {
   });
 });
 
+describe('main page context menu in Chromium', () => {
+  // The menu's box and those of its entries, the name line's parts, and
+  // whether the name is cut.
+  const menuLayout = (page) =>
+    page.evaluate(() => {
+      const rect = (element) => {
+        const { left, right, top, bottom } = element.getBoundingClientRect();
+        return { left, right, top, bottom };
+      };
+      // The name line: the name, then its size.
+      const line = document.querySelector('#ctxmenu .mi.disabled');
+      const name = line.firstElementChild ?? line;
+      return {
+        canvas: rect(document.getElementById('treemap')),
+        menu: rect(document.getElementById('ctxmenu')),
+        entries: [...document.querySelectorAll('#ctxmenu .mi')].map(rect),
+        size: rect(line.lastElementChild ?? line),
+        line: line.textContent,
+        cut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
+      };
+    });
+
+  const inside = (inner, outer) =>
+    inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+
+  it.each([
+    ['a 250-character name without spaces', 'n'.repeat(250), true],
+    ['a short name', 'short.bin', false],
+  ])('of %s stays inside the canvas', async (_, name, cut) => {
+    const size = 60e9;
+    const main = await openScanned({ rows: [{ n: name, d: false, s: size }] });
+    const { page } = main;
+    const { x, y } = await tileAt(page, { name, path: `${ROOT}/${name}` });
+    await page.mouse.click(x, y, { button: 'right' });
+    await page.locator('#ctxmenu').waitFor();
+    const layout = await menuLayout(page);
+    expect(inside(layout.menu, layout.canvas), JSON.stringify(layout)).toBe(true);
+    for (const entry of layout.entries) expect(inside(entry, layout.menu)).toBe(true);
+    expect(inside(layout.size, layout.menu)).toBe(true);
+    expect(layout.line).toBe(`${name} · ${formatBytes(size)}`);
+    expect(layout.cut).toBe(cut);
+    if (cut) await main.screenshot('main-ctxmenu-long-name');
+  });
+});
+
 // The WCAG contrast ratio of two "rgb(r, g, b)" colours.
 function contrast(first, second) {
   const luminance = (color) => {
