@@ -394,6 +394,112 @@ def scenario_deep_rules(session, work, out_dir):
             deep_session.close()
 
 
+# Where the main page lies in its window (1100 x 750, no frame): the address bar in the
+# toolbar, and the middle row of the treemap, which spans rows 116 to 720.
+ADDRESS_BAR_ROW = 66
+TREEMAP_MIDDLE_ROW = 418
+# The page's fill of a folder's tile one and two levels below the scan root.
+FOLDER_TILE = {1: (49, 112, 190), 2: (52, 115, 200)}
+
+
+def photo_tree(work):
+    """A tree whose one folder, photos, fills the treemap: cover.jpg (20 MB) beside raw/big.bin (500 MB)."""
+    tree = os.path.join(work, "tree")
+    os.makedirs(os.path.join(tree, "photos", "raw"))
+    for name, size in (("photos/cover.jpg", 20 << 20), ("photos/raw/big.bin", 500 << 20)):
+        with open(os.path.join(tree, name), "wb") as out:
+            out.truncate(size)
+    return tree
+
+
+def treemap_middle(window):
+    x, y, width, _ = xwindows.geometry(window)
+    return x + width // 2, y + TREEMAP_MIDDLE_ROW
+
+
+def treemap_sample(window):
+    """The colour up and left of the treemap's middle (a pointer's tooltip lies down and right of it)."""
+    x, y = treemap_middle(window)
+    return xwindows.pixel(x - 40, y - 40)
+
+
+def grey(pixel):
+    return max(pixel) - min(pixel) <= 10
+
+
+def frame_band(window):
+    """A point of the band of the frame that an opened folder filling the treemap draws."""
+    x, y, _, _ = xwindows.geometry(window)
+    return x + 5, y + TREEMAP_MIDDLE_ROW
+
+
+def type_address(window, path):
+    """Types `path` over the address bar's text and presses Enter."""
+    x, y, width, _ = xwindows.geometry(window)
+    click(x + width * 7 // 10, y + ADDRESS_BAR_ROW, 1)
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", path], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+
+def shows(window, colour_test, what, timeout=30):
+    check(xwindows.wait_for(lambda: colour_test(treemap_sample(window)), timeout, 0.2),
+          f"the treemap does not show {what}: {treemap_sample(window)}")
+
+
+def scan_button_drawn(window):
+    x, y, _, _ = xwindows.geometry(window)
+    return colourful(xwindows.pixel(x + 30, y + ADDRESS_BAR_ROW))
+
+
+def scenario_page_refused_start(session, work, out_dir):
+    # After a scan started from the address bar, a path that does not exist is typed there:
+    # the start is refused, and the tree shown still opens its folders (the native side
+    # lists the latest accepted scan only, so the page must keep asking for that scan's).
+    tree = photo_tree(work)
+    photos = os.path.join(tree, "photos")
+    session.slow_down_listings(tree, 0)
+    window = running_main_window(session.start())
+    check(xwindows.wait_for(lambda: scan_button_drawn(window), 60), "the page did not draw its toolbar")
+    type_address(window, tree)
+    check(session.wait_log(f"start_scan path={tree}"), "the page did not start the scan of the tree")
+    check(session.wait_log("scan summary", 120), "the scan did not finish")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page does not show the scan")
+    missing = os.path.join(work, "no", "such", "path")
+    type_address(window, missing)
+    check(session.wait_log(f"start_scan failed for {missing}"), "the page did not ask to scan the missing path")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos")
+    click(*treemap_middle(window), 1)
+    check(session.wait_page_listing(photos, 30), f"a click on photos did not list it: {session.listings()}")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
+
+
+def scenario_page_reopened_folder(session, work, out_dir):
+    # photos is opened while its folder raw is held unscanned (it shows cover.jpg alone) and
+    # closed; once the scan has ended, opening it again lists it again and shows raw's 500 MB.
+    tree = photo_tree(work)
+    photos = os.path.join(tree, "photos")
+    raw = os.path.join(photos, "raw")
+    session.slow_down_listings(photos, 0, held=True)
+    window = running_main_window(session.start("--autoscan", tree))
+    check(xwindows.wait_for(lambda: ("other", raw) in session.listings(), 60), "the scan did not reach raw")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos", 60)
+    click(*treemap_middle(window), 1)
+    check(session.wait_page_listing(photos, 30), "the page did not list photos")
+    shows(window, grey, "cover.jpg filling the opened photos")
+    check("scan summary" not in session.log_text(), "the scan had ended when the page opened photos")
+    click(*frame_band(window), 1)
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos closed again")
+    session.release_listings()
+    check(session.wait_log("scan summary", 120), "the scan did not finish")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page does not show the end")
+    listed = session.listings().count(("main", photos))
+    click(*treemap_middle(window), 1)
+    check(xwindows.wait_for(lambda: session.listings().count(("main", photos)) > listed, 30),
+          "photos, listed during the scan, was not listed again")
+    shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -402,6 +508,8 @@ SCENARIOS = {
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
     "deep_rules": scenario_deep_rules,
+    "page_refused_start": scenario_page_refused_start,
+    "page_reopened_folder": scenario_page_reopened_folder,
 }
 
 

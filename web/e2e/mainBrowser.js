@@ -26,7 +26,9 @@ export const rootPage = recording.completed.listings['0'];
 // Progress events are taken at most every 450 ms.
 export const PROGRESS_GAP_MS = 500;
 
-export async function openMainPage({ theme = 'dark', lang = 'en', stored = {} } = {}) {
+// The page starts over a Linux shell (as the recording was made) whose
+// commands named in `holding` wait for the test from the first call.
+export async function openMainPage({ theme = 'dark', lang = 'en', stored = {}, holding = [] } = {}) {
   const context = await newBrowserContext({ viewport: VIEWPORT, colorScheme: theme === 'light' ? 'light' : 'dark' });
   const close = () => context.close();
   try {
@@ -35,6 +37,8 @@ export async function openMainPage({ theme = 'dark', lang = 'en', stored = {} } 
       drives: recording.drives,
       listings: recording.completed.listings,
       stored: { vorntide_theme: theme, vorntide_lang: lang, ...stored },
+      platform: 'linux',
+      holding,
     });
     const page = await context.newPage();
     const errors = [];
@@ -71,6 +75,8 @@ function mainPageDriver(page, errors, close) {
       page.evaluate(([name, answer]) => (window.__shell.answers[name] = answer), [command, value]),
     // Makes every listing carry this epoch (null: the epoch it was asked for).
     answerListingsWithEpoch: (epoch) => page.evaluate((value) => (window.__shell.listingEpoch = value), epoch),
+    // Refuses listings of any other epoch than this one (null: refuses none).
+    listOnlyEpoch: (epoch) => page.evaluate((value) => (window.__shell.treeEpoch = value), epoch),
     // Holds the calls of a command until `release` answers them.
     hold: (command) => page.evaluate((name) => window.__shell.holding.add(name), command),
     // Waits until `count` calls of a held command wait for their answers.
@@ -166,3 +172,9 @@ export async function tileAt(page, tile) {
   expect(point, `tile ${tile.path}`).not.toBeNull();
   return point;
 }
+
+// The breadcrumb's names, root first.
+export const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
+
+// The row of a listing with the most bytes.
+export const largestRow = (listing) => listing.items.reduce((largest, row) => (row.s > largest.s ? row : largest));

@@ -10,6 +10,8 @@ import {
   tileAt,
   registerMainPageHooks,
   waitForTreemap,
+  crumbs,
+  largestRow,
 } from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
@@ -127,9 +129,6 @@ describe('main page keyboard in Chromium', () => {
     expect(await main.calls('open_explorer')).toHaveLength(1);
   });
 });
-
-const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
-const largestRow = (listing) => listing.items.reduce((largest, row) => (row.s > largest.s ? row : largest));
 
 describe('main page canvas in Chromium', () => {
   it('expands a folder from its recorded listing, with back, forward, up and root', async () => {
@@ -360,6 +359,22 @@ describe('main page language and theme in Chromium', () => {
       await page.locator('#settings select.vyk-select').selectOption(lang);
       await expect.poll(shown).toEqual(expectedIn(lang));
     }
+  });
+
+  it('speaks of Linux from the first frame, before the drive list arrives', async () => {
+    const main = await openMain({ holding: ['list_drives'] });
+    const { page } = main;
+    expect(await page.locator('#addr').getAttribute('placeholder')).toBe(en['addr.placeholderPosix']);
+    await main.waitForHeld('list_drives');
+    await showRecordedScan(main);
+    const { x, y } = await tileAt(page, BIG_FILE);
+    await page.mouse.click(x, y);
+    const tip = await page.locator('#tooltip').textContent();
+    expect(tip).toContain(en['tip.openHintFileManager']);
+    expect(tip).not.toContain('Explorer');
+    expect(await page.locator('#st-sel').getAttribute('title')).toBe(`${en['sel.openInFileManager']} (Enter)`);
+    // Every drive list asked for is still held: none has arrived.
+    expect(await main.calls('list_drives')).toHaveLength(await page.evaluate(() => window.__shell.held.length));
   });
 
   it.each([

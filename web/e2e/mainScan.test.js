@@ -11,7 +11,11 @@ import {
   recording,
   startEvent,
   registerMainPageHooks,
+  rootPage,
+  tileAt,
   waitForTreemap,
+  crumbs,
+  largestRow,
 } from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
@@ -171,30 +175,47 @@ describe('main page scans in Chromium', () => {
     expect(await page.locator('#btn-export').getAttribute('title')).toBe(en['btn.exportNeedScan']);
   });
 
-  it("turns export off after a refused start that follows a scan, and on with the next scan's tree", async () => {
+  it("keeps the scan shown working after a refused start, until the next scan's tree shows", async () => {
     const main = await openMain();
     const { page } = main;
     const scanPath = async (path) => {
       await page.locator('#addr').fill(path);
       await page.locator('#addr').press('Enter');
     };
+    const exportOn = () => page.locator('#btn-export').isEnabled();
     await scanPath(ROOT);
+    // As the native side, the stand-in lists the latest accepted scan only.
+    await main.listOnlyEpoch(startEvent.epoch);
     await main.emit(...completed);
-    await expect.poll(() => page.locator('#btn-export').isEnabled()).toBe(true);
+    await waitForTreemap(page);
     await main.answer('start_scan', { reject: '路径不存在: /gone' });
     await scanPath('/gone');
     await expectStatus(main, en['err.scanStart']);
-    expect(await page.locator('#btn-export').isEnabled()).toBe(false);
+    expect(await exportOn()).toBe(true);
+
+    // Its folders still open, and Back undoes an expansion that happened.
+    const wide = rootPage.items.find((row) => row.n === 'wide');
+    const file = largestRow(recording.completed.listings[String(wide.idx)]);
+    const { x, y } = await tileAt(page, { name: 'wide', path: `${ROOT}/wide` });
+    await page.mouse.click(x, y);
+    await expect.poll(() => crumbs(page)).toEqual([ROOT, 'wide']);
+    await tileAt(page, { name: file.n, path: `${ROOT}/wide/${file.n}` });
+    expect(await page.locator('#btn-back').isEnabled()).toBe(true);
+    await main.answer('export_scan_report', '/root/Documents/r.html');
+    await page.locator('#btn-export').click();
+    expect((await main.waitForCalls('export_scan_report')).map((call) => call.args.epoch)).toEqual([startEvent.epoch]);
 
     await main.answer('start_scan', null);
+    await main.listOnlyEpoch(startEvent.epoch + 1);
     await scanPath(ROOT);
-    const next = completed.map((event) => ({ ...event, epoch: 2 }));
+    const next = completed.map((event) => ({ ...event, epoch: startEvent.epoch + 1 }));
+    await expect.poll(exportOn).toBe(false);
     await main.emit(next[0]);
     await expectStatus(main, fill(en['status.scanning'], { p: ROOT }));
-    expect(await page.locator('#btn-export').isEnabled()).toBe(false);
+    expect(await exportOn()).toBe(false);
     await main.emit(next.at(-1));
     await expectStatus(main, en['status.done']);
-    expect(await page.locator('#btn-export').isEnabled()).toBe(true);
+    expect(await exportOn()).toBe(true);
   });
 
   it('shows at most 99 % while the scan runs, and 100 % once it is done', async () => {

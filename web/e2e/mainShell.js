@@ -3,11 +3,13 @@
 // is kept in `calls`, commands answer from `answers` (a value, or
 // {reject: text} for a refusal), `list_children` answers the recorded page of
 // the asked node with the asked epoch (or `listingEpoch` when the test sets
-// one), and `emit` fires a shell event at the page. Calls of a command named
-// in `holding` wait in `held` until the test answers them; `update` is what
-// the updater's check finds (null: no update).
+// one); with `treeEpoch` set it refuses every other epoch, as the native side
+// refuses all but its latest scan's. `emit` fires a shell event at the page.
+// Calls of a command named in `holding` (from the start: `held`) wait in
+// `held` until the test answers them; `update` is what the updater's check
+// finds (null: no update). The page API tells `platform`.
 // `stored` settings are written into a fresh profile's local storage.
-export function installMainShell({ drives, listings, stored }) {
+export function installMainShell({ drives, listings, stored, platform, holding = [] }) {
   for (const [key, value] of Object.entries(stored)) {
     if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
   }
@@ -20,7 +22,8 @@ export function installMainShell({ drives, listings, stored }) {
     answers: { is_smoke_mode: false, load_user_rules: [], list_drives: drives },
     listings,
     listingEpoch: null,
-    holding: new Set(),
+    treeEpoch: null,
+    holding: new Set(holding),
     held: [],
     update: null,
     emit(event, payload) {
@@ -31,6 +34,8 @@ export function installMainShell({ drives, listings, stored }) {
 
   function answer(command, args) {
     if (command === 'list_children') {
+      if (shell.treeEpoch !== null && args.epoch !== shell.treeEpoch)
+        throw `代次不匹配: 请求 ${args.epoch} 当前 ${shell.treeEpoch}`;
       const page = shell.listings[args.idx];
       if (!page) throw `idx 越界: ${args.idx}`;
       return { ...page, epoch: shell.listingEpoch ?? args.epoch };
@@ -50,6 +55,7 @@ export function installMainShell({ drives, listings, stored }) {
 
   window.__shell = shell;
   window.__VORNTIDE__ = {
+    platform,
     invoke: async (command, args) => {
       record(command, args);
       if (!shell.holding.has(command)) return answer(command, args);

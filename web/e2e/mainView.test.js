@@ -9,6 +9,7 @@ import {
   showRecordedScan,
   tileAt,
   registerMainPageHooks,
+  crumbs,
 } from './mainBrowser.js';
 
 const openMain = registerMainPageHooks();
@@ -21,7 +22,6 @@ const BIG_FILE = { name: 'b0', path: `${ROOT}/b0` };
 // first given the extra rows.
 const openScanned = async ({ rows = [], ...options } = {}) => showRecordedScan(await openMain(options), rows);
 
-const crumbs = (page) => page.locator('#breadcrumb .crumb').allTextContents();
 const tooltipLines = (page) =>
   page.evaluate(() => {
     const tooltip = document.getElementById('tooltip');
@@ -188,6 +188,51 @@ describe('main page tooltip in Chromium', () => {
     });
     expect(words.lines).toBeGreaterThan(1);
     expect(words.split).toEqual([]);
+  });
+});
+
+describe('main page context menu in Chromium', () => {
+  // The menu's box and those of its entries, the name line's parts, and
+  // whether the name is cut.
+  const menuLayout = (page) =>
+    page.evaluate(() => {
+      const rect = (element) => {
+        const { left, right, top, bottom } = element.getBoundingClientRect();
+        return { left, right, top, bottom };
+      };
+      // The name line: the name, then its size.
+      const line = document.querySelector('#ctxmenu .mi.disabled');
+      const name = line.firstElementChild ?? line;
+      return {
+        canvas: rect(document.getElementById('treemap')),
+        menu: rect(document.getElementById('ctxmenu')),
+        entries: [...document.querySelectorAll('#ctxmenu .mi')].map(rect),
+        size: rect(line.lastElementChild ?? line),
+        line: line.textContent,
+        cut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
+      };
+    });
+
+  const inside = (inner, outer) =>
+    inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+
+  it.each([
+    ['a 250-character name without spaces', 'n'.repeat(250), true],
+    ['a short name', 'short.bin', false],
+  ])('of %s stays inside the canvas', async (_, name, cut) => {
+    const size = 60e9;
+    const main = await openScanned({ rows: [{ n: name, d: false, s: size }] });
+    const { page } = main;
+    const { x, y } = await tileAt(page, { name, path: `${ROOT}/${name}` });
+    await page.mouse.click(x, y, { button: 'right' });
+    await page.locator('#ctxmenu').waitFor();
+    const layout = await menuLayout(page);
+    expect(inside(layout.menu, layout.canvas), JSON.stringify(layout)).toBe(true);
+    for (const entry of layout.entries) expect(inside(entry, layout.menu)).toBe(true);
+    expect(inside(layout.size, layout.menu)).toBe(true);
+    expect(layout.line).toBe(`${name} · ${formatBytes(size)}`);
+    expect(layout.cut).toBe(cut);
+    if (cut) await main.screenshot('main-ctxmenu-long-name');
   });
 });
 

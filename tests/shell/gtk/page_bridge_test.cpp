@@ -40,6 +40,14 @@ TEST(GtkPageApi, CommandsAnswerRejectAndReportUnknownOrDroppedCalls) {
   EXPECT_EQ(report["noArgs"], resolved(Json::object()));
 }
 
+TEST(GtkPageApi, TellsThePagesFirstScriptItsPlatform) {
+  TestShell shell({page_window("main", "platform.html")});
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(shell.report_of("main")["platform"], "linux");
+}
+
 TEST(GtkPageApi, PageLoadsAreReportedWithStartAndFinish) {
   TestShell shell({page_window("main", "commands.html")});
   shell.commands["echo"] = [](shell::Invocation& call) { call.responder.resolve(nullptr); };

@@ -8,12 +8,16 @@ function remember(ctx, t, id) {
 }
 
 // Expands at once when the folder is listed, else once its listing is taken,
-// unless a collapse or a new tree has withdrawn the expansion meanwhile.
+// unless a collapse or a new tree has withdrawn the expansion meanwhile. A
+// listing asked for while the scan ran is asked for again: the scan may have
+// found more in the folder since.
 export function expandFolder(ctx, id, recorded = true) {
   if (recorded) remember(ctx, 'expand', id);
   const { renderer } = ctx;
-  if (renderer?.store.get(nodeIdOf(id))?.loaded) {
+  const node = renderer?.store.get(nodeIdOf(id));
+  if (node?.loaded) {
     renderer.expandDir(id);
+    if (node.listedWhileScanning) fetchListing(ctx, node.idx);
   } else if (renderer) {
     ctx.pendingExpansions.add(id);
     fetchListing(ctx, nodeIdOf(id)).then((taken) => {

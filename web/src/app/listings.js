@@ -17,14 +17,14 @@ function requestListing(ctx, idx) {
 
 // A scan taken up without its start event shows its tree from its first root
 // listing (which carries the scan root); its other listings wait for that.
-function takeListing(ctx, page) {
+function takeListing(ctx, page, whileScanning) {
   if (ctx.treeEpoch !== page.epoch) {
     if (page.idx !== 0) return false;
     showScanTree(ctx, page.path, page.epoch);
     lookUpDrive(ctx, page.path);
     ctx.rerender();
   }
-  ctx.renderer.store.attach(page);
+  ctx.renderer.store.attach(page, whileScanning);
   ctx.renderer.dataChanged();
   return true;
 }
@@ -32,8 +32,9 @@ function takeListing(ctx, page) {
 // Resolves to true when the listing of node idx was taken into the store.
 export async function fetchListing(ctx, idx) {
   if (!ctx.renderer || !ctx.inside) return false;
+  const whileScanning = ctx.record.scanning;
   const page = await requestListing(ctx, idx);
-  return page !== null && takeListing(ctx, page);
+  return page !== null && takeListing(ctx, page, whileScanning);
 }
 
 // Lists the root and every expanded folder again; resolves as fetchListing of the root.

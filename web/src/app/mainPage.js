@@ -63,6 +63,8 @@ export function createMainPage({
     record: createScanRecord(),
     renderer: null,
     treeEpoch: 0,
+    // The page's number of the start whose acceptance it awaits, 0 for none.
+    awaitedStart: 0,
     driveRequests: createDriveRequests(),
     pendingExpansions: new Set(),
     smokeAnswer: null,

@@ -19,8 +19,15 @@ function beginScanView(ctx, path, epoch) {
   setStatus(ctx, 'status.scanning', { p: path });
 }
 
+// The page takes the events and listings of the scan of `epoch` from now on,
+// whatever start it still awaits an answer for.
+function follow(ctx, epoch) {
+  ctx.record.curEpoch = epoch;
+  ctx.awaitedStart = 0;
+}
+
 function onStart(ctx, event) {
-  ctx.record.curEpoch = event.epoch;
+  follow(ctx, event.epoch);
   beginScanView(ctx, event.path, event.epoch);
   fetchListing(ctx, 0);
   smokeDiagnostic(ctx, `start: ${event.path}`);
@@ -56,8 +63,11 @@ function reportSmokeDone(ctx, event) {
   ctx.invoke('smoke_done', { stats: event }).catch(ignoreFailure);
 }
 
+// A scan that the page let go of for a new start ends without a status of its
+// own: the status tells how that start went.
 function onCancel(ctx) {
   const { record } = ctx;
+  const followed = record.scanning;
   record.scanning = false;
   refreshListings(ctx);
   ctx.renderer?.dataChanged();
@@ -65,7 +75,8 @@ function onCancel(ctx) {
   record.pct = 0;
   record.progressText = '';
   record.lastShownPct = 0;
-  setStatus(ctx, 'status.canceled');
+  if (followed) setStatus(ctx, 'status.canceled');
+  else ctx.rerender();
 }
 
 const HANDLERS = { start: onStart, progress: onProgress, done: onDone, cancel: onCancel };
@@ -79,7 +90,7 @@ function adopts(record, event) {
 // is finished as its end event says once its tree shows.
 function adoptScan(ctx, event) {
   const { record } = ctx;
-  record.curEpoch = event.epoch;
+  follow(ctx, event.epoch);
   record.scanning = event.t === 'progress';
   record.scanStartAt = ctx.now();
   const rootShown = fetchListing(ctx, 0);

@@ -53,6 +53,7 @@ function newNode(idx, pidx, name, figures = {}) {
     files: figures.files ?? 0,
     dirs: figures.dirs ?? 0,
     loaded: false,
+    listedWhileScanning: false,
     children: [],
     denied: figures.denied ?? false,
     timedOut: figures.timed_out ?? false,
@@ -84,8 +85,10 @@ export class TreeStore {
     return root;
   }
 
-  // Merges one children page and returns its node.
-  attach(page) {
+  // Merges one children page and returns its node; `whileScanning` tells
+  // that the page was asked for while its scan ran, so that what the scan
+  // found later is missing from it.
+  attach(page, whileScanning = false) {
     let node = this.nodes.get(page.idx);
     if (!node) {
       node = newNode(page.idx, NO_NODE, lastComponent(page.path), page);
@@ -96,6 +99,7 @@ export class TreeStore {
       files: page.files,
       dirs: page.dirs,
       loaded: true,
+      listedWhileScanning: whileScanning,
       denied: page.denied,
       timedOut: page.timed_out,
       done: page.done,

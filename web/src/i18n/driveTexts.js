@@ -15,9 +15,3 @@ const KIND_KEYS = {
 export function driveKindText(kind) {
   return Object.hasOwn(KIND_KEYS, kind) ? tr(KIND_KEYS[kind]) : kind;
 }
-
-// The address bar's example: Linux paths where the drives are mount points.
-export function addressPlaceholder(drives) {
-  const mountPoints = drives.some((drive) => typeof drive?.root === 'string' && drive.root.startsWith('/'));
-  return tr(mountPoints ? 'addr.placeholderPosix' : 'addr.placeholder');
-}

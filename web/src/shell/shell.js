@@ -13,6 +13,13 @@ export function insideShell() {
   return pageApi() !== null;
 }
 
+// The operating system the shell runs on, as its page API tells it ("linux");
+// null outside the shell or when the shell does not tell.
+export function shellPlatform() {
+  const platform = pageApi()?.platform;
+  return typeof platform === 'string' ? platform : null;
+}
+
 // Calls a page API operation; outside the shell the call is refused at once.
 function call(operation) {
   const api = pageApi();

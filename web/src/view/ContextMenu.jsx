@@ -2,8 +2,7 @@
 import { useLayoutEffect, useRef } from 'react';
 import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
-
-const EDGE_GAP = 4;
+import { keptInCanvas } from './canvasPlacement.js';
 
 // Entries in order; `folders` marks those shown for folder tiles only.
 const ENTRIES = [
@@ -13,14 +12,17 @@ const ENTRIES = [
   { act: 'rescan', label: 'ctx.rescan', folders: true, run: (tile, ops) => ops.requestScan(tile.item.path) },
 ];
 
-// Moves the laid-out menu so that it stays 4 px inside the canvas.
+// Moves the laid-out menu from the pointer as far as it needs to stay inside
+// the canvas. Measured at the canvas's top left, where its width is not squeezed.
 function usePlacement(menu, canvasRef) {
   const ref = useRef(null);
   useLayoutEffect(() => {
     const element = ref.current;
     const canvas = canvasRef.current.getBoundingClientRect();
-    element.style.left = `${Math.min(menu.x, canvas.width - element.offsetWidth - EDGE_GAP)}px`;
-    element.style.top = `${Math.min(menu.y, canvas.height - element.offsetHeight - EDGE_GAP)}px`;
+    element.style.left = '0px';
+    element.style.top = '0px';
+    element.style.left = `${keptInCanvas(menu.x, element.offsetWidth, canvas.width)}px`;
+    element.style.top = `${keptInCanvas(menu.y, element.offsetHeight, canvas.height)}px`;
   }, [menu, canvasRef]);
   return ref;
 }
@@ -46,7 +48,10 @@ export function ContextMenu({ menu, canvasRef, renderer, ops, ui }) {
         </div>
       ))}
       <div className="mi-sep" />
-      <div className="mi disabled">{`${tile.item.name} · ${formatBytes(tile.item.size)}`}</div>
+      <div className="mi disabled">
+        <span className="mi-name-text">{tile.item.name}</span>
+        <span className="mi-name-size">{` · ${formatBytes(tile.item.size)}`}</span>
+      </div>
     </div>
   );
 }

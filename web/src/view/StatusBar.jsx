@@ -1,6 +1,7 @@
 // The status bar: status text, progress bar, selected tile and legend.
 import { formatBytes } from '../../kit/index.js';
 import { tr } from '../i18n/pageI18n.js';
+import { platformText } from '../i18n/platformTexts.js';
 
 function Selection({ tile, ops }) {
   if (!tile) return null;
@@ -9,7 +10,7 @@ function Selection({ tile, ops }) {
     <button
       type="button"
       id="st-sel"
-      title={`${tr('sel.openInExplorer')} (Enter)`}
+      title={`${platformText('sel.openInExplorer')} (Enter)`}
       onClick={() => ops.openInExplorer(tile)}
     >
       {tr('sel.selected', { n: name, s: formatBytes(size) })}

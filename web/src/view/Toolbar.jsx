@@ -1,6 +1,6 @@
 // The toolbar: scan controls, expansion history, special tiles, the address
 // bar and the Settings button.
-import { addressPlaceholder } from '../i18n/driveTexts.js';
+import { platformText } from '../i18n/platformTexts.js';
 import { tr } from '../i18n/pageI18n.js';
 import { FreeSpaceIcon, SettingsIcon, UnscannedIcon } from './icons.jsx';
 
@@ -138,7 +138,7 @@ function AddressBar({ ui, ops }) {
   return (
     <input
       id="addr"
-      placeholder={addressPlaceholder(ui.drives)}
+      placeholder={platformText('addr.placeholder')}
       spellCheck={false}
       autoComplete="off"
       value={ui.address}

@@ -2,10 +2,12 @@
 // comes from listings, paths or rules escaped, and its placement.
 import { formatBytes } from '../../kit/index.js';
 import { tr, trIfKey } from '../i18n/pageI18n.js';
+import { platformText } from '../i18n/platformTexts.js';
+import { keptInCanvas } from './canvasPlacement.js';
 import { sizeAndFiles } from './tileTexts.js';
 
+// The tooltip starts this far past the pointer.
 const OFFSET = 14;
-const EDGE_GAP = 4;
 
 const TEXT_ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
 const ATTRIBUTE_ESCAPES = { ...TEXT_ESCAPES, '"': '&quot;' };
@@ -46,16 +48,10 @@ export function tileTipMarkup(item, rootSize) {
   let markup = heading(item.name) + line(escapeText(item.path)) + line(sizeAndFiles(item));
   if (!item.special) markup += line(tr('tip.pct', { p: shareOfRoot(item.size, rootSize) }));
   if (item.isDir && !item.agg) markup += line(tr('tip.expandHint'));
-  if (!item.special) markup += line(tr('tip.openHint'));
+  if (!item.special) markup += line(platformText('tip.openHint'));
   markup += troubleLine(item);
   if (item.rule) markup += ruleLine(item.rule);
   return markup;
-}
-
-// Where the tooltip starts along one axis: `OFFSET` past the pointer, moved
-// back as far as its size needs to stay `EDGE_GAP` inside the canvas.
-function placed(pointerAt, size, extent) {
-  return Math.max(0, Math.min(pointerAt + OFFSET, extent - size - EDGE_GAP));
 }
 
 // Shows the markup beside the pointer (client coordinates), kept inside the
@@ -65,8 +61,10 @@ export function showTooltip(tooltip, markup, pointer, canvasBox) {
   tooltip.style.left = '0px';
   tooltip.style.top = '0px';
   tooltip.style.display = 'block';
-  tooltip.style.left = `${placed(pointer.x - canvasBox.left, tooltip.offsetWidth, canvasBox.width)}px`;
-  tooltip.style.top = `${placed(pointer.y - canvasBox.top, tooltip.offsetHeight, canvasBox.height)}px`;
+  const left = pointer.x - canvasBox.left + OFFSET;
+  const top = pointer.y - canvasBox.top + OFFSET;
+  tooltip.style.left = `${keptInCanvas(left, tooltip.offsetWidth, canvasBox.width)}px`;
+  tooltip.style.top = `${keptInCanvas(top, tooltip.offsetHeight, canvasBox.height)}px`;
 }
 
 export function hideTooltip(tooltip) {

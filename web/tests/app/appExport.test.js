@@ -32,7 +32,7 @@ describe('whether a report can be exported', () => {
     ['after the scan completed', ['start', 'done'], true],
     ['after the scan was cancelled', ['start', 'cancel'], true],
     ['after a refused first start (no tree exists)', ['refusedStart'], false],
-    ['after a refused start that followed a scan', ['start', 'done', 'refusedStart'], false],
+    ['after a refused start that followed a scan (its tree is still shown)', ['start', 'done', 'refusedStart'], true],
     ['after a scan taken up from its end, once its root listing is shown', ['adoptDone'], true],
   ])('%s', async (_, actions, exportable) => {
     const t = testPage({

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { childrenPage, fileRow, folderRow } from '../helpers/listings.js';
-import { deferred, settle, startEvent, testPage } from '../helpers/appPage.js';
+import { deferred, doneEvent, settle, startEvent, testPage } from '../helpers/appPage.js';
 
 // A scan of C:\ with Windows (listed) and Users (listed only on request).
 // `listUsers` answers the request for Users' listing.
@@ -105,6 +105,69 @@ describe('expansion history', () => {
       });
       expect(expanded(t)).toEqual(['d2']);
       expect([t.record.opUndo, t.record.opRedo]).toEqual([[{ t: 'expand', id: 'd2' }], []]);
+    });
+  });
+
+  describe('a folder listed while the scan ran', () => {
+    // During the scan Users holds only u; by the end it also holds more and its folder raw.
+    const DURING = childrenPage(2, 'C:\\Users', [fileRow('u', 40), folderRow('raw', 3, 0, { done: false })]);
+    const AFTER = childrenPage(2, 'C:\\Users', [fileRow('u', 40), fileRow('more', 5), folderRow('raw', 3, 500)]);
+
+    // Opens Users while scanning and closes it again.
+    async function openedWhileScanning() {
+      let users = DURING;
+      const t = await scannedPage({ listUsers: () => users });
+      t.ops.expandFolder('d2');
+      await settle();
+      t.ops.collapseFolder('d2');
+      users = AFTER;
+      t.invoke.mockClear();
+      return t;
+    }
+
+    const usersRows = (t) => t.renderer.store.get(2).children.map((row) => [row.n, row.s]);
+    const usersListings = (t) => t.calls('list_children').filter((args) => args.idx === 2);
+
+    it('is listed again when opened after the scan ended, then no more', async () => {
+      const t = await openedWhileScanning();
+      t.page.handleScanEvent(doneEvent(1));
+      await settle();
+      expect(usersListings(t)).toEqual([]);
+      t.ops.expandFolder('d2');
+      expect(expanded(t)).toEqual(['d2']);
+      await settle();
+      expect(usersListings(t)).toEqual([{ epoch: 1, idx: 2, cap: 5000 }]);
+      expect(usersRows(t)).toEqual([
+        ['u', 40],
+        ['more', 5],
+        ['raw', 500],
+      ]);
+      t.ops.undo();
+      t.ops.redo();
+      await settle();
+      expect(usersListings(t)).toHaveLength(1);
+      expect(expanded(t)).toEqual(['d2']);
+    });
+
+    it('is listed again when opened while the scan still runs', async () => {
+      const t = await openedWhileScanning();
+      t.ops.undo();
+      await settle();
+      expect(usersListings(t)).toHaveLength(1);
+      expect(usersRows(t)).toContainEqual(['raw', 500]);
+    });
+
+    it('an expanded one is listed again at the end of the scan', async () => {
+      const t = await openedWhileScanning();
+      t.ops.undo();
+      await settle();
+      t.invoke.mockClear();
+      t.page.handleScanEvent(doneEvent(1));
+      await settle();
+      t.ops.collapseFolder('d2');
+      t.ops.expandFolder('d2');
+      await settle();
+      expect(usersListings(t)).toHaveLength(1);
     });
   });
 

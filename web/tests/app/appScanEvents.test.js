@@ -73,7 +73,109 @@ describe('requesting a scan', () => {
     const text = failure instanceof Error ? failure.message : failure;
     expect(t.logLines()).toEqual([`start_scan failed for X:\\nope: ${text}`]);
     expect(t.record.status).toEqual({ key, params: {} });
-    expect(t.record).toMatchObject({ scanning: false, curEpoch: 1 });
+    expect(t.record).toMatchObject({ scanning: false, scanEpoch: 1, curEpoch: 0 });
+  });
+});
+
+describe('the scan shown while a start is asked for', () => {
+  const MISSING = '路径不存在: X:\\nope';
+  const USERS = childrenPage(2, 'C:\\Users', [fileRow('u', 40)], { epoch: 4 });
+
+  // A page that shows the scan of epoch 4 (ended by `end`, or still running).
+  // Like the native side, list_children answers only for the latest accepted
+  // start's epoch; start_scan answers as `start` says.
+  async function pageShowingScan({ end = doneEvent(4), start = () => null } = {}) {
+    const native = { epoch: 4 };
+    const t = testPage({
+      answers: {
+        list_drives: [C_DRIVE],
+        start_scan: (args) => start(args, native),
+        list_children: ({ epoch, idx }) => {
+          if (epoch !== native.epoch) throw `代次不匹配: 请求 ${epoch} 当前 ${native.epoch}`;
+          return { 0: rootPage(4, 'C:\\', [folderRow('Users', 2, 40)]), 2: USERS }[idx];
+        },
+      },
+    });
+    t.page.handleScanEvent(startEvent(4, 'C:\\'));
+    if (end) t.page.handleScanEvent(end);
+    await settle();
+    t.invoke.mockClear();
+    return t;
+  }
+
+  const refuse = () => {
+    throw MISSING;
+  };
+
+  it.each([
+    ['completed', doneEvent(4)],
+    ['cancelled', doneEvent(4, 'cancel')],
+  ])('after a refused start, the %s scan still opens its folders and exports', async (_, end) => {
+    const t = await pageShowingScan({ end, start: refuse });
+    await t.ops.requestScan('X:\\nope');
+    expect(t.record).toMatchObject({ curEpoch: 4, scanning: false });
+    expect(t.record.status.key).toBe('err.scanStart');
+    t.ops.expandFolder('d2');
+    await settle();
+    expect(t.calls('list_children')).toEqual([{ epoch: 4, idx: 2, cap: 5000 }]);
+    expect([...t.renderer.expanded]).toEqual(['d2']);
+    expect(t.renderer.store.get(2).loaded).toBe(true);
+    expect(t.ops.canExport()).toBe(true);
+  });
+
+  it("a refused start while scanning takes that scan's final cancel but keeps the refusal in the status", async () => {
+    const t = await pageShowingScan({ end: null, start: refuse });
+    await t.ops.requestScan('X:\\nope');
+    expect(t.calls('cancel_scan')).toEqual([undefined]);
+    t.page.handleScanEvent(doneEvent(4, 'cancel'));
+    await settle();
+    expect(t.record).toMatchObject({ curEpoch: 4, scanning: false, pct: 0, progressText: '' });
+    expect(t.record.status.key).toBe('err.scanStart');
+    expect(t.calls('list_children').map((args) => args.epoch)).toEqual([4]);
+    expect(t.ops.canExport()).toBe(true);
+  });
+
+  // The native side takes epoch 5 when it accepts; its start event may reach
+  // the page before or after the answer to start_scan.
+  it.each([
+    ['the answer before the start event', ['answer', 'start'], [4, 1, 5]],
+    ['the start event before the answer', ['start', 'answer'], [4, 5, 5]],
+  ])('an accepted start, %s: the scan shown stays current until accepted', async (_, order, epochs) => {
+    const answer = deferred();
+    const t = await pageShowingScan({
+      start: (args, native) => {
+        native.epoch = 5;
+        return answer.promise;
+      },
+    });
+    const seen = [];
+    const asked = t.ops.requestScan('D:\\');
+    seen.push(t.record.curEpoch);
+    const steps = {
+      answer: async () => {
+        answer.resolve(null);
+        await asked;
+      },
+      start: () => t.page.handleScanEvent(startEvent(5, 'D:\\')),
+    };
+    for (const step of order) {
+      await steps[step]();
+      seen.push(t.record.curEpoch);
+    }
+    expect(seen).toEqual(epochs);
+    expect(t.record.scanning).toBe(true);
+  });
+
+  it('a second start asked for before the first was answered takes the epoch of the second', async () => {
+    const answers = [deferred(), deferred()];
+    const t = await pageShowingScan({ start: () => answers.shift().promise });
+    const first = answers[0];
+    const second = answers[1];
+    const asked = [t.ops.requestScan('D:\\'), t.ops.requestScan('E:\\')];
+    second.resolve(null);
+    first.resolve(null);
+    await Promise.all(asked);
+    expect(t.record).toMatchObject({ scanEpoch: 2, curEpoch: 2 });
   });
 });
 

@@ -44,6 +44,7 @@ describe('TreeStore', () => {
       files: 0,
       dirs: 0,
       loaded: false,
+      listedWhileScanning: false,
       children: [],
       denied: false,
       timedOut: false,

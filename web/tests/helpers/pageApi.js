@@ -4,9 +4,10 @@ import { PAGE_API_NAME } from '../../src/shell/shell.js';
 // A stand-in of the shell's page API that records every call. Commands answer
 // from `answers` (a value, or a function of the arguments); events are fired
 // by the test through `emit`.
-export function installPageApi({ answers = {}, updater } = {}) {
+export function installPageApi({ answers = {}, updater, platform } = {}) {
   const listeners = new Map();
   const api = {
+    platform,
     invoke: vi.fn(async (command, args) => {
       const answer = answers[command];
       return typeof answer === 'function' ? answer(args) : (answer ?? null);

@@ -4,9 +4,11 @@ import { englishTexts, translatedForms } from '../helpers/dictionaryTexts.js';
 
 const placeholders = (text) => (text.match(/\{[A-Za-z]+\}/g) ?? []).sort();
 const english = dictionaries.en;
-// Keys of the native drive kinds and of the address bar's example on Linux.
+// Keys of the native drive kinds and of the Linux wording (example paths, file manager).
 const PLATFORM_KEYS = [
   'addr.placeholderPosix',
+  'sel.openInFileManager',
+  'tip.openHintFileManager',
   'drive.kind.removable',
   'drive.kind.local',
   'drive.kind.network',
@@ -16,8 +18,8 @@ const PLATFORM_KEYS = [
 ];
 
 describe('dictionaries', () => {
-  it('hold 130 keys in English', () => {
-    expect(Object.keys(english)).toHaveLength(130);
+  it('hold 132 keys in English', () => {
+    expect(Object.keys(english)).toHaveLength(132);
   });
 
   it.each(['zh', 'de', 'ja', 'es'])('%s holds the English keys in the same order', (code) => {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { addressPlaceholder, driveKindText } from '../../src/i18n/driveTexts.js';
+import { driveKindText } from '../../src/i18n/driveTexts.js';
 import { pageI18n } from '../../src/i18n/pageI18n.js';
 
 // The six kinds as the native side sends them, in every language.
@@ -22,28 +22,5 @@ describe('drive kind texts', () => {
   it.each([['SSD'], [''], [undefined], ['toString'], ['本地']])('another kind (%j) shows as sent', (kind) => {
     pageI18n.setLang('de');
     expect(driveKindText(kind)).toBe(kind);
-  });
-});
-
-describe('address bar example', () => {
-  const LINUX = [
-    { root: '/', letter: '/' },
-    { root: '/dev/shm', letter: '/dev/shm' },
-  ];
-  const WINDOWS = [{ root: 'C:\\', letter: 'C:' }];
-
-  it.each(['en', 'zh', 'de', 'ja', 'es'])('in %s offers Linux paths where the drives are mount points', (code) => {
-    pageI18n.setLang(code);
-    const linux = addressPlaceholder(LINUX);
-    expect(linux).toMatch(/ \/ .*\/home/);
-    expect(linux).not.toMatch(/C:/);
-    expect(addressPlaceholder(WINDOWS)).toMatch(/C:\\ .*C:\\Users/);
-  });
-
-  it.each([
-    ['no drives', []],
-    ['drives without a text root', [{ root: null }, {}]],
-  ])('with %s keeps the Windows example', (_, drives) => {
-    expect(addressPlaceholder(drives)).toBe('Enter a path, e.g. C:\\ or C:\\Users');
   });
 });

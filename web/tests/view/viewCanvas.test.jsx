@@ -374,6 +374,16 @@ describe('context menu', () => {
     expect([menu.style.left, menu.style.top]).toEqual([`${Math.min(x, 616)}px`, `${Math.min(y, 466)}px`]);
     vi.restoreAllMocks();
   });
+
+  it('larger than the canvas, starts at its top left edge', () => {
+    vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockReturnValue(1800);
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(700);
+    mount();
+    mouse(page.canvas, 'contextmenu', { clientX: CANVAS_BOX.left + 300, clientY: CANVAS_BOX.top + 200 });
+    const menu = page.$('#ctxmenu');
+    expect([menu.style.left, menu.style.top]).toEqual(['0px', '0px']);
+    vi.restoreAllMocks();
+  });
 });
 
 describe('window', () => {

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pageI18n } from '../../src/i18n/pageI18n.js';
 import { childrenPage, fileRow, folderRow } from '../helpers/listings.js';
 import { clientPointOf, key, mountMainView, mouse } from '../helpers/mainView.jsx';
+import { installPageApi, removePageApi } from '../helpers/pageApi.js';
 import { click } from '../helpers/render.jsx';
 
 // D:\ > Sub (d2) > Deep (d3), beside the folder Big (d1).
@@ -372,5 +373,22 @@ describe('status bar', () => {
     expect([selection.textContent, selection.title]).toEqual(['Selected: a.txt (100 B)', 'Open in Explorer (Enter)']);
     click(selection);
     expect(page.ops.openInExplorer).toHaveBeenCalledExactlyOnceWith(page.record.selected);
+  });
+});
+
+describe('on a Linux shell', () => {
+  afterEach(removePageApi);
+
+  it('the address bar, the selection and the tooltip speak of Linux from the first render', () => {
+    installPageApi({ platform: 'linux' });
+    mount();
+    expect(page.$('#addr').placeholder).toBe('Enter a path, e.g. / or /home');
+    const point = clientPointOf(page.renderer, 'd0:f:a.txt');
+    mouse(page.canvas, 'mousemove', point);
+    const tip = page.$('#tooltip').textContent;
+    expect(tip).toContain('Select it, then press Enter to open in the file manager');
+    expect(tip).not.toContain('Explorer');
+    mouse(page.canvas, 'click', point);
+    expect(page.$('#st-sel').title).toBe('Open in the file manager (Enter)');
   });
 });

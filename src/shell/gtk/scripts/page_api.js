@@ -87,6 +87,8 @@
     );
 
   const api = {
+    // This backend is the shell of the Linux build.
+    platform: 'linux',
     invoke: (command, args = {}) => send({ command, args }),
     window: {
       hide: () => operate('window:hide'),
