@@ -143,6 +143,12 @@ class SilentFileManager {
     return callers_.empty() ? std::nullopt : std::optional<std::string>(callers_.front());
   }
 
+  // Every call held, as "Method (arguments)".
+  std::vector<std::string> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
   // Whether `name` is still connected to the bus.
   bool connected(const std::string& name) const {
     GVariant* reply = g_dbus_connection_call_sync(
@@ -163,6 +169,10 @@ class SilentFileManager {
     {
       std::lock_guard lock(manager->mutex_);
       manager->callers_.emplace_back(g_dbus_message_get_sender(message));
+      GVariant* body = g_dbus_message_get_body(message);
+      gchar* arguments = body != nullptr ? g_variant_print(body, FALSE) : g_strdup("()");
+      manager->calls_.push_back(std::string(g_dbus_message_get_member(message)) + " " + arguments);
+      g_free(arguments);
     }
     g_object_unref(message);
     return nullptr;
@@ -172,6 +182,7 @@ class SilentFileManager {
   bool owns_name_ = false;
   mutable std::mutex mutex_;
   std::vector<std::string> callers_;
+  std::vector<std::string> calls_;
 };
 
 TEST(FileManager, AServiceThatNeverAnswersHoldsUpNoCommand) {
@@ -197,6 +208,9 @@ TEST(FileManager, AServiceThatNeverAnswersHoldsUpNoCommand) {
   // Once the call times out, the containing folder opens instead.
   EXPECT_TRUE(eventually([&] { return !desktop.opened().empty(); }, std::chrono::seconds(60)));
   EXPECT_EQ(desktop.opened(), desktop.temp().path("shown") + "\n");
+  // The file manager was asked to show the file itself, its blank encoded.
+  EXPECT_THAT(service.calls(),
+              testing::Contains("ShowItems (['file://" + desktop.temp().path("shown") + "/a%20file.txt'], '')"));
 }
 
 TEST(FileManager, WithoutAServiceTheFolderOpensWithXdgOpen) {

@@ -5,6 +5,18 @@
 
 #include "platform/drives/drives.h"
 
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_tree.h"
+#endif
+
 namespace {
 
 using platform::DriveKind;
@@ -67,6 +79,44 @@ TEST(ListDrives, UsedAndFreeSpaceAgreeWithDf) {
     ++compared;
   }
   EXPECT_GT(compared, 0) << "no drive to compare with df";
+}
+
+// What the child of DrivesComeInMountPointOrder found.
+enum MountOrderOutcome { kInOrder, kOutOfOrder, kNotMounted, kNotListed };
+
+// In a mount namespace of its own: mounts `second` before `first`, checks that
+// the mount table holds them in that order, and lists the drives.
+MountOrderOutcome list_two_mounts(const std::string& first, const std::string& second) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", second.c_str(), "tmpfs", 0, nullptr) != 0 ||
+      ::mount("tmpfs", first.c_str(), "tmpfs", 0, nullptr) != 0) {
+    return kNotMounted;
+  }
+  std::ifstream table_file("/proc/self/mountinfo");
+  const std::string table{std::istreambuf_iterator<char>(table_file), {}};
+  const std::size_t first_at = table.find(" " + first + " ");
+  const std::size_t second_at = table.find(" " + second + " ");
+  if (first_at == std::string::npos || second_at == std::string::npos || second_at > first_at) return kNotMounted;
+  std::vector<std::string> roots;
+  for (const platform::Drive& drive : platform::list_drives()) {
+    if (drive.root == first || drive.root == second) roots.push_back(drive.root);
+  }
+  if (roots.size() != 2) return kNotListed;
+  return roots.front() == first ? kInOrder : kOutOfOrder;
+}
+
+TEST(ListDrives, DrivesComeInMountPointOrder) {
+  const test_support::TempTree tree;
+  std::filesystem::create_directories(tree.root() / "a");
+  std::filesystem::create_directories(tree.root() / "b");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(list_two_mounts(tree.path("a"), tree.path("b")));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), kNotMounted) << "b could not be mounted before a in a namespace of its own";
+  EXPECT_EQ(WEXITSTATUS(status), kInOrder) << "kNotListed is " << kNotListed;
 }
 #endif
 

@@ -82,7 +82,9 @@ TEST(DriveMounts, KeepsDisksMediaSharesAndUserMountsOnly) {
 TEST(DecodeEscapes, DecodesOctalAndHexForms) {
   EXPECT_EQ(decode_octal_escapes("a\\040b\\134c"), "a b\\c");
   EXPECT_EQ(decode_octal_escapes("end\\04"), "end\\04");
+  EXPECT_EQ(decode_octal_escapes("/media/disk\\040"), "/media/disk ");  // an escape that ends the text
   EXPECT_EQ(decode_hex_escapes("My\\x20Disk"), "My Disk");
+  EXPECT_EQ(decode_hex_escapes("Disk\\x21"), "Disk!");
   EXPECT_EQ(decode_hex_escapes("x\\xZZ"), "x\\xZZ");
 }
 

@@ -146,6 +146,7 @@ TEST(RuleEngine, PicksTheLongestMatchingBuiltinRow) {
       {R"(C:\Windows\System32\drivers)", 0},
       {R"(c:\WINDOWS)", 0},
       {R"(C:\Windows.old\Users)", 12},
+      {R"(C:\BootCamp)", kNoRule},  // "?:\Boot" ends at a separator or at the end, not inside a name
       {R"(C:\Windows\Temp\a.log)", 21},
       {R"(D:\Data\TEMP)", 20},
       {R"(C:\Program Files (x86)\Tool)", 2},
@@ -198,6 +199,7 @@ TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
       {" Tools/ ", State::green, "written loosely", "x"},
       {"Tools", State::red, "same length, later", "x"},
       {"*.bak", State::red, "backup", "x"},
+      {"Zips", State::green, "zip folder", "x"},
   });
   const struct {
     std::string path;
@@ -207,7 +209,7 @@ TEST(RuleEngine, UserRulesComeFirstAndWinTies) {
       {R"(D:\x)", std::nullopt},          {R"(d:\ärger)", std::nullopt},  // only A to Z fold in plain comparisons
       {R"(D:\Ärger)", "plain"},           {R"(d:\ärger\x)", "wild"},  // wildcard comparisons lower-case every letter
       {R"(E:\Tools)", "written loosely"}, {"E:\\x.BA\xE2\x84\xAA", "backup"},  // the Kelvin sign lower-cases to "k"
-      {"E:\\x.bax", std::nullopt},
+      {"E:\\x.bax", std::nullopt},        {R"(E:\zIPS)", "zip folder"},        // A to Z fold, Z included
   };
   for (const auto& c : cases) {
     const auto match = engine.evaluate(c.path);

@@ -60,8 +60,10 @@ std::string unique_identifier() {
   return "com.vorntide.test-" + std::to_string(random());
 }
 
-// Connects to the instance socket and writes `bytes` as they are (the
-// listener may hang up before all of them are taken).
+// Connects to the instance socket, writes `bytes` as they are (the listener
+// may hang up before all of them are taken) and waits until the listener
+// hangs up: a whole message is then confirmed and handed on, not dropped
+// because its sender had already gone.
 void send_raw(const fs::path& socket_path, std::string_view bytes) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
@@ -70,6 +72,10 @@ void send_raw(const fs::path& socket_path, std::string_view bytes) {
   socket_path.native().copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   [[maybe_unused]] const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+  char answer = 0;
+  while (::recv(fd, &answer, 1, 0) > 0) {
+  }
   ::close(fd);
 }
 
@@ -241,20 +247,27 @@ class FallbackFolderTest : public SingleInstanceTest {
 };
 
 TEST_F(FallbackFolderTest, UsedWhenTheRuntimeFolderIsUnsetOrNotPrivate) {
-  for (const bool unset : {true, false}) {
-    if (unset) {
+  const struct {
+    const char* name;
+    std::optional<fs::perms> permissions;  // none: unset
+  } runtime_folders[] = {
+      {"unset", std::nullopt},
+      {"readable by all", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read},
+      {"open to its group", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+  };
+  for (const auto& runtime_folder : runtime_folders) {
+    if (!runtime_folder.permissions) {
       ::unsetenv("XDG_RUNTIME_DIR");
     } else {
-      fs::permissions(runtime_.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
-                      fs::perm_options::replace);
+      fs::permissions(runtime_.root(), *runtime_folder.permissions, fs::perm_options::replace);
       ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     }
     const HandoverClaim first = claim({}, "/", launches_.callback());
-    ASSERT_FALSE(first.handed_over()) << unset;
-    EXPECT_TRUE(fs::exists(fallback_ / "instance.sock")) << unset;
+    ASSERT_FALSE(first.handed_over()) << runtime_folder.name;
+    EXPECT_TRUE(fs::exists(fallback_ / "instance.sock")) << runtime_folder.name;
     EXPECT_EQ(fs::status(fallback_).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_FALSE(fs::exists(folder()));
-    EXPECT_TRUE(claim({}, "/").handed_over()) << unset;
+    EXPECT_FALSE(fs::exists(folder())) << runtime_folder.name;
+    EXPECT_TRUE(claim({}, "/").handed_over()) << runtime_folder.name;
   }
 }
 

@@ -246,6 +246,10 @@ TEST_F(UpdaterTest, InstallFailsCleanlyWithoutAnInstalledProgram) {
   const Status status = install(program.value(), install_dir_.root() / "absent");
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().find("update install failed"), std::string::npos) << status.error();
+  const Status whole = download_and_install(settings_, checked_update(), install_dir_.root() / "absent", {}, [] {
+    ADD_FAILURE() << "the program would restart after a failed install";
+  });
+  EXPECT_FALSE(whole.ok());
   expect_untouched();
 }
 
