@@ -1,6 +1,7 @@
 #include "commands/event_pump.h"
 
 #include <chrono>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -16,7 +17,7 @@ namespace commands {
 namespace {
 
 std::uint32_t node_count(scanner::SharedTree& tree) {
-  std::lock_guard lock(tree.mutex);
+  std::shared_lock lock(tree.mutex);
   return tree.tree.size();
 }
 

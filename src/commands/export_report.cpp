@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -94,15 +94,12 @@ shell::Error csv_write_failure(const report::IoError& error) {
   return shell::Error{fmt::format("写入 CSV 失败: {}", error.text)};
 }
 
-// Everything done under the locks: the epoch check, the summary, the top
+// Everything done while the tree is held for reading: the summary, the top
 // list, the CSV file (its folder created when missing) and the HTML text.
-shell::Result<WrittenTable> write_csv_and_build_html(TreeState& tree_state, std::uint64_t epoch, std::string_view lang,
+// Listings for the page share the tree meanwhile; a scan's workers wait.
+shell::Result<WrittenTable> write_csv_and_build_html(scanner::SharedTree& shared, std::string_view lang,
                                                      const std::string& csv_path) {
-  std::lock_guard state_lock(tree_state.mutex);
-  const auto latest = latest_tree_of_epoch(tree_state, epoch);
-  if (!latest) return shell::Error{latest.error()};
-  scanner::SharedTree& shared = *latest.value();
-  std::lock_guard tree_lock(shared.mutex);
+  std::shared_lock tree_lock(shared.mutex);
   const report::RootSummary summary = report::summarize(shared.tree);
   const std::vector<report::DirRow> largest = report::top_dirs(shared.tree, kLargestCount);
 
@@ -129,8 +126,12 @@ shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epo
   if (!documents) return shell::Error{fmt::format("无法定位文档目录: {}", documents.error())};
   report::remove_stale_partials(path_of_text(documents.value()), is_report_name, kPartialStaleAfter);
   const ReportPaths paths = report_paths(documents.value());
+  // The tree of the epoch asked for, kept by this export even when a new
+  // scan replaces it as the latest meanwhile.
+  const auto tree = latest_tree_of_epoch(tree_state, epoch);
+  if (!tree) return shell::Error{tree.error()};
 
-  auto table = write_csv_and_build_html(tree_state, epoch, lang, paths.csv);
+  auto table = write_csv_and_build_html(*tree.value(), lang, paths.csv);
   if (!table) return shell::Error{table.error()};
   if (const auto error = report::write_whole_file(path_of_text(paths.html), table.value().html)) {
     return shell::Error{fmt::format("写入 HTML 失败: {}", error->text)};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <shared_mutex>
 
 #include <fmt/format.h>
 
@@ -29,19 +30,14 @@ void replace_latest_tree(TreeState& tree_state, std::uint64_t epoch, std::shared
   tree_state.latest = LatestTree{epoch, std::move(tree)};
 }
 
-// The folder's row and subfolder rows, copied under the tree's lock.
+// The folder's row and subfolder rows, copied while the tree is held for reading.
 struct FolderSnapshot {
   report::DirRow row;
   std::vector<scanner::ChildMeta> subfolders;
 };
 
-shell::Result<std::shared_ptr<scanner::SharedTree>> tree_of_epoch(TreeState& tree_state, std::uint64_t epoch) {
-  std::lock_guard lock(tree_state.mutex);
-  return latest_tree_of_epoch(tree_state, epoch);
-}
-
 shell::Result<FolderSnapshot> snapshot_folder(scanner::SharedTree& shared, std::uint32_t idx) {
-  std::lock_guard lock(shared.mutex);
+  std::shared_lock lock(shared.mutex);
   const scanner::ScanTree& tree = shared.tree;
   if (idx >= tree.size()) return shell::Error{fmt::format("idx 越界: {} (共 {} 节点)", idx, tree.size())};
   return FolderSnapshot{report::dir_row_of(tree, idx), tree.children_meta(idx)};
@@ -110,7 +106,7 @@ shell::Result<scanner::ChildrenPage> list_children(std::uint64_t epoch, std::uin
 shell::Result<scanner::ChildrenPage> list_children(std::uint64_t epoch, std::uint32_t idx,
                                                    std::optional<std::uint32_t> cap, TreeState& tree_state,
                                                    const scanner::ListingSystem& system) {
-  auto tree = tree_of_epoch(tree_state, epoch);
+  auto tree = latest_tree_of_epoch(tree_state, epoch);
   if (!tree) return shell::Error{tree.error()};
   auto folder = snapshot_folder(*tree.value(), idx);
   if (!folder) return shell::Error{folder.error()};

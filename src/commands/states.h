@@ -39,15 +39,13 @@ struct LatestTree {
 struct TreeState {
   std::mutex mutex;
   std::optional<LatestTree> latest;  // guarded by mutex
-  // Set while a report is being exported, which holds `mutex` meanwhile.
+  // Set while a report is being exported.
   std::atomic<bool> exporting{false};
 };
 
 // The latest tree when it belongs to the scan of `epoch`; otherwise
 // "尚无扫描树（未开始扫描）" or "代次不匹配: 请求 {epoch} 当前 {latest}".
-// The caller holds `tree_state.mutex`.
-shell::Result<std::shared_ptr<scanner::SharedTree>> latest_tree_of_epoch(const TreeState& tree_state,
-                                                                         std::uint64_t epoch);
+shell::Result<std::shared_ptr<scanner::SharedTree>> latest_tree_of_epoch(TreeState& tree_state, std::uint64_t epoch);
 
 // Wall-clock milliseconds of the last `scan_heartbeat`, 0 while none has come;
 // the cell is shared with the heartbeat watchdog.

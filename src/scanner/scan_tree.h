@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,10 +130,11 @@ class ScanTree {
   std::uint32_t last_created_child_ = kNoNode;
 };
 
-// The tree as shared by a scan's threads and the command layer.
+// The tree as shared by a scan's threads and the command layer. Writers take
+// `mutex` alone; readers (listings for the page, a report export) share it.
 struct SharedTree {
   explicit SharedTree(std::string_view root_name) : tree(root_name) {}
-  std::mutex mutex;
+  std::shared_mutex mutex;
   ScanTree tree;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -115,20 +116,22 @@ TEST(ExportDuringScan, EachExportIsOneConsistentPictureOfTheGrowingTree) {
   }
 }
 
-// Holds the tree's lock on a thread of its own, as a scan worker adding a
-// folder does, until told to let go. An export that waits for the lock on
-// the calling thread could never be told, so after `kGiveUpAfter` the
-// holder lets go by itself.
-class TreeLockHolder {
+// Holds the tree on a thread of its own until told to let go: with a
+// `std::unique_lock` as a scan worker adding a folder does, with a
+// `std::shared_lock` as an export writing its report does. A command that
+// waits for the tree on the calling thread could never tell it, so after
+// `kGiveUpAfter` the holder lets go by itself.
+template <class Lock>
+class TreeHolder {
  public:
   static constexpr std::chrono::seconds kGiveUpAfter{20};
 
-  explicit TreeLockHolder(std::shared_ptr<scanner::SharedTree> shared)
+  explicit TreeHolder(std::shared_ptr<scanner::SharedTree> shared)
       : shared_(std::move(shared)), thread_([this] { hold(); }) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return holding_; });
   }
-  ~TreeLockHolder() {
+  ~TreeHolder() {
     release();
     thread_.join();
   }
@@ -141,13 +144,19 @@ class TreeLockHolder {
     changed_.notify_all();
   }
 
+  bool holding() {
+    std::lock_guard lock(mutex_);
+    return holding_;
+  }
+
  private:
   void hold() {
-    std::lock_guard tree_lock(shared_->mutex);
+    Lock tree_lock(shared_->mutex);
     std::unique_lock lock(mutex_);
     holding_ = true;
     changed_.notify_all();
     changed_.wait_for(lock, kGiveUpAfter, [&] { return released_; });
+    holding_ = false;
   }
 
   std::shared_ptr<scanner::SharedTree> shared_;
@@ -158,10 +167,8 @@ class TreeLockHolder {
   std::thread thread_;
 };
 
-bool is_locked(std::mutex& mutex) {
-  std::unique_lock lock(mutex, std::try_to_lock);
-  return !lock.owns_lock();
-}
+using ScanWorkerHolding = TreeHolder<std::unique_lock<std::shared_mutex>>;
+using ExportHolding = TreeHolder<std::shared_lock<std::shared_mutex>>;
 
 std::shared_ptr<scanner::SharedTree> tree_of(std::uint32_t folders) {
   auto shared = scanner::make_shared_tree("/large");
@@ -174,18 +181,19 @@ bool route(shell::Invocation& call) { return commands::route(call); }
 TEST(ExportOffTheEventLoop, OtherCommandsAreAnsweredWhileAnExportRunsAndASecondExportIsRefused) {
   commands_test::StatesApp s;
   test_support::TempTree documents;
+  test_support::TempTree next_folder;
   s.app->set_document_dir(documents.path());
   const auto shared = tree_of(20000);
+  s.epochs->last = 1;
   s.trees->latest = commands::LatestTree{1, shared};
   const shell::Json args = {{"epoch", 1}, {"lang", "en"}};
 
   std::shared_ptr<shell::fake::FakeCall> exporting;
   {
-    TreeLockHolder worker(shared);
+    ScanWorkerHolding worker(shared);
     exporting = s.app->invoke(route, "export_scan_report", args);
     ASSERT_TRUE(exporting->answers().empty()) << "the export ran to its end on the event-loop thread";
-    // It has begun: it holds the latest-tree lock while it waits for the tree's.
-    ASSERT_TRUE(commands_test::eventually([&] { return is_locked(s.trees->mutex); }));
+    ASSERT_TRUE(commands_test::eventually([&] { return s.trees->exporting.load(); }));
 
     const auto heartbeat = s.app->invoke(route, "scan_heartbeat", shell::Json::object())->wait();
     ASSERT_TRUE(heartbeat && *heartbeat) << (heartbeat ? heartbeat->error() : "no answer");
@@ -193,18 +201,43 @@ TEST(ExportOffTheEventLoop, OtherCommandsAreAnsweredWhileAnExportRunsAndASecondE
     const auto second = s.app->invoke(route, "export_scan_report", args)->wait();
     ASSERT_TRUE(second && !*second) << "a second export ran";
     EXPECT_EQ(second->error(), "已有报告正在导出");
+    // A new scan starts and its root is listed while the export waits for the old tree.
+    const auto started = s.app->invoke(route, "start_scan", {{"path", next_folder.path()}})->wait();
+    ASSERT_TRUE(started && *started) << (started ? started->error() : "no answer");
+    const auto listed = s.app->invoke(route, "list_children", {{"epoch", 2}, {"idx", 0}})->wait();
+    ASSERT_TRUE(listed && *listed) << (listed ? listed->error() : "no answer");
 
-    // Both were answered while the first export was still running.
+    // All were answered while the first export was still running.
+    EXPECT_TRUE(worker.holding()) << "the tree was let go before the commands were answered";
     EXPECT_TRUE(exporting->answers().empty());
-    EXPECT_TRUE(is_locked(s.trees->mutex));
   }
 
+  // The export writes the tree of the epoch it was asked for.
   const auto first = exporting->wait(std::chrono::seconds(60));
   ASSERT_TRUE(first && *first) << (first ? first->error() : "no answer");
   const std::filesystem::path html = first->value().get<std::string>();
   EXPECT_EQ(line_count(std::filesystem::path(html).replace_extension(".csv")), 20000u + 2);
-  const auto next = s.app->invoke(route, "export_scan_report", args)->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(commands_test::wait_for_end_events(*s.app, 1));
+  const auto next =
+      s.app->invoke(route, "export_scan_report", {{"epoch", 2}, {"lang", "en"}})->wait(std::chrono::seconds(60));
   EXPECT_TRUE(next && *next) << "the export that ended still holds its place";
+}
+
+TEST(ExportOffTheEventLoop, AFolderIsListedWhileAReportOfItsTreeIsWritten) {
+  commands_test::StatesApp s;
+  test_support::TempTree documents;
+  s.app->set_document_dir(documents.path());
+  const auto shared = tree_of(100);
+  s.trees->latest = commands::LatestTree{1, shared};
+
+  ExportHolding export_in_progress(shared);
+  const auto listed = s.app->invoke(route, "list_children", {{"epoch", 1}, {"idx", 0}})->wait();
+  ASSERT_TRUE(listed && *listed) << (listed ? listed->error() : "no answer");
+  EXPECT_EQ(listed->value()["items"].size(), 8u);
+  const auto exported =
+      s.app->invoke(route, "export_scan_report", {{"epoch", 1}, {"lang", "en"}})->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(exported && *exported) << (exported ? exported->error() : "no answer");
+  EXPECT_TRUE(export_in_progress.holding()) << "the tree was let go before the listing and the export were answered";
 }
 
 }  // namespace
