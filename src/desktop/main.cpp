@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/program_config.h"
-#include "lib/run.h"
+#include "desktop/run.h"
 #include "shell/gtk/backend.h"
 
 namespace zov_app {

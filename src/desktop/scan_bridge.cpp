@@ -1,8 +1,8 @@
-#include "lib/scan_bridge.h"
+#include "desktop/scan_bridge.h"
 
 #include "commands/scan_commands.h"
 #include "commands/states.h"
-#include "lib/app_support.h"
+#include "desktop/app_support.h"
 #include "vy_kit/logging/log_panic.h"
 
 namespace zov_app {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/launch_options.h"
-#include "lib/scan_bridge.h"
-#include "lib/shell_handlers.h"
+#include "desktop/launch_options.h"
+#include "desktop/scan_bridge.h"
+#include "desktop/shell_handlers.h"
 #include "shell/app_config.h"
 #include "shell/builder.h"
 

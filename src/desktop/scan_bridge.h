@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/launch_options.h"
+#include "desktop/launch_options.h"
 #include "shell/app.h"
 
 namespace zov_app {

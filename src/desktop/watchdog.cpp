@@ -1,10 +1,10 @@
-#include "lib/watchdog.h"
+#include "desktop/watchdog.h"
 
 #include <thread>
 
 #include "commands/scan_commands.h"
 #include "commands/states.h"
-#include "lib/app_support.h"
+#include "desktop/app_support.h"
 #include "platform/time/local_time.h"
 
 namespace zov_app {

@@ -1,4 +1,4 @@
-#include "lib/launch_options.h"
+#include "desktop/launch_options.h"
 
 #include <gtest/gtest.h>
 

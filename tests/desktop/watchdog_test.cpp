@@ -1,4 +1,4 @@
-#include "lib/watchdog.h"
+#include "desktop/watchdog.h"
 
 #include <gtest/gtest.h>
 

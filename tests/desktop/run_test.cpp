@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "desktop/run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "command_fixture.h"
 #include "commands/event_pump.h"
 #include "commands/scan_commands.h"
-#include "lib_fixture.h"
+#include "desktop_fixture.h"
 #include "log_capture.h"
 #include "shell/fake/fake_backend.h"
 #include "support/temp_tree.h"
@@ -80,7 +80,7 @@ struct Start {
     return run_app(backend, config, args, [this](const shell::AppHandle&, WatchdogCells) { ++watchdogs; });
   }
 
-  ConfigFactory config = lib_test::test_config;
+  ConfigFactory config = desktop_test::test_config;
   std::function<void(shell::fake::FakeApp&)> prepare;
   std::shared_ptr<shell::fake::FakeApp> app;  // the application built by the last run
   int watchdogs = 0;
@@ -181,10 +181,11 @@ TEST(Run, FailuresEndTheStartWithTheirFatalMessages) {
   const FailureCase cases[] = {
       {"configuration throws", throwing_config, nullptr, nullptr,
        "the generated configuration failed while it was being created"},
-      {"application not built", lib_test::test_config, failing_backend, nullptr, "webview-shell 启动失败: no display"},
-      {"tray-menu window not built", lib_test::test_config, nullptr,
+      {"application not built", desktop_test::test_config, failing_backend, nullptr,
+       "webview-shell 启动失败: no display"},
+      {"tray-menu window not built", desktop_test::test_config, nullptr,
        [](shell::fake::FakeApp& app) { app.fail_builds("no webview"); }, "Failed to setup app: no webview"},
-      {"tray icon not built", lib_test::test_config, nullptr,
+      {"tray icon not built", desktop_test::test_config, nullptr,
        [](shell::fake::FakeApp& app) { app.fail_tray_icons("no tray"); }, "Failed to setup app: no tray"},
   };
   for (const FailureCase& c : cases) {
@@ -206,7 +207,7 @@ TEST(ConfigThread, BuildsOnAThreadOfItsOwn) {
 
   const shell::Result<shell::AppConfig> config = build_config_on_thread([&] {
     builder = std::this_thread::get_id();
-    return lib_test::test_config();
+    return desktop_test::test_config();
   });
 
   ASSERT_TRUE(config);
@@ -220,13 +221,13 @@ TEST(RunDeathTest, ExitsWithTheLoopsCode) {
     built.app()->set_default_window_icon(std::nullopt);
     built.while_running([](FakeRunnableApp& app) { app.app()->request_exit(3); });
   });
-  EXPECT_EXIT(run_with(backend, lib_test::test_config, {"vorntide", "--smoke", "/nonexistent"}),
+  EXPECT_EXIT(run_with(backend, desktop_test::test_config, {"vorntide", "--smoke", "/nonexistent"}),
               testing::ExitedWithCode(3), "");
 }
 
 TEST(RunDeathTest, FatalStopExitsWith101AndTheMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(run_with(failing_backend, lib_test::test_config, {"vorntide"}), testing::ExitedWithCode(101),
+  EXPECT_EXIT(run_with(failing_backend, desktop_test::test_config, {"vorntide"}), testing::ExitedWithCode(101),
               "webview-shell 启动失败: no display");
 }
 

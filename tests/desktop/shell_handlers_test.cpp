@@ -1,4 +1,4 @@
-#include "lib/shell_handlers.h"
+#include "desktop/shell_handlers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "command_fixture.h"
 #include "commands/scan_commands.h"
-#include "lib_fixture.h"
+#include "desktop_fixture.h"
 #include "log_capture.h"
 #include "support/temp_tree.h"
 #include "vy_kit/logging/logging.h"
@@ -22,7 +22,7 @@ using shell::fake::FakeWindow;
 struct SetupFixture {
   explicit SetupFixture(bool smoke) {
     states.smoke->flag->store(smoke);
-    states.app->set_default_window_icon(lib_test::test_icon());
+    states.app->set_default_window_icon(desktop_test::test_icon());
   }
 
   shell::Status set_up() {
@@ -79,7 +79,7 @@ TEST(SetupStep, NormalRunBuildsTheHiddenTrayMenuWindowAndTheTrayIcon) {
   const std::vector<shell::TrayIconConfig> icons = setup.states.app->tray_icons();
   ASSERT_EQ(icons.size(), 1u);
   EXPECT_EQ(icons[0].id, "main-tray");
-  EXPECT_EQ(icons[0].icon, lib_test::test_icon());
+  EXPECT_EQ(icons[0].icon, desktop_test::test_icon());
   EXPECT_EQ(icons[0].tooltip, "Vorntide");
   EXPECT_FALSE(icons[0].menu_on_left_click);
   ASSERT_TRUE(icons[0].on_event);
@@ -232,9 +232,9 @@ TEST_P(TrayIconEventTest, Handles) {
   on_tray_icon_event(windows.states.app, c.event);
 
   EXPECT_EQ(windows.main->visible(), c.raises_main);
-  EXPECT_EQ(lib_test::did(*windows.main, "set_focus"), c.raises_main);
+  EXPECT_EQ(desktop_test::did(*windows.main, "set_focus"), c.raises_main);
   EXPECT_EQ(windows.tray->visible(), c.shows_tray_menu);
-  EXPECT_EQ(lib_test::did(*windows.tray, kFitEval), c.shows_tray_menu);
+  EXPECT_EQ(desktop_test::did(*windows.tray, kFitEval), c.shows_tray_menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, TrayIconEventTest, testing::ValuesIn(kTrayCases),
@@ -247,7 +247,7 @@ TEST(SecondLaunch, RaisesMainAndStartsNoScan) {
   on_second_launch(windows.states.app, {"vorntide", "--autoscan", tree.path()}, tree.path());
 
   EXPECT_TRUE(windows.main->visible());
-  EXPECT_TRUE(lib_test::did(*windows.main, "set_focus"));
+  EXPECT_TRUE(desktop_test::did(*windows.main, "set_focus"));
   EXPECT_TRUE(windows.tray->operations().empty());
   EXPECT_EQ(windows.states.epochs->last.load(), 0u);
   EXPECT_FALSE(commands::is_scanning(*windows.states.scan));

@@ -1,4 +1,4 @@
-#include "lib/app_support.h"
+#include "desktop/app_support.h"
 
 #include <system_error>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "desktop/run.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "lib/scan_bridge.h"
+#include "desktop/scan_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/states.h"
-#include "lib/watchdog.h"
+#include "desktop/watchdog.h"
 #include "shell/app.h"
 #include "shell/events.h"
 #include "vy_kit/tray_menu/tray_menu.h"

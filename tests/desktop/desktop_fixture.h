@@ -9,7 +9,7 @@
 #include "shell/app_config.h"
 #include "shell/fake/fake_app.h"
 
-namespace lib_test {
+namespace desktop_test {
 
 // A 1x1 opaque red icon.
 shell::Image test_icon();
@@ -20,4 +20,4 @@ shell::AppConfig test_config();
 // True when one of `window`'s recorded operations is `operation`.
 bool did(const shell::fake::FakeWindow& window, const std::string& operation);
 
-}  // namespace lib_test
+}  // namespace desktop_test

@@ -1,8 +1,8 @@
-#include "lib/shell_handlers.h"
+#include "desktop/shell_handlers.h"
 
 #include <fmt/format.h>
 
-#include "lib/app_support.h"
+#include "desktop/app_support.h"
 #include "vy_kit/focus/focus.h"
 #include "vy_kit/logging/log_panic.h"
 #include "vy_kit/logging/logging.h"

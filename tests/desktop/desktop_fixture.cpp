@@ -1,8 +1,8 @@
-#include "lib_fixture.h"
+#include "desktop_fixture.h"
 
 #include <algorithm>
 
-namespace lib_test {
+namespace desktop_test {
 
 shell::Image test_icon() { return shell::Image{1, 1, {255, 0, 0, 255}}; }
 
@@ -21,4 +21,4 @@ bool did(const shell::fake::FakeWindow& window, const std::string& operation) {
   return std::find(operations.begin(), operations.end(), operation) != operations.end();
 }
 
-}  // namespace lib_test
+}  // namespace desktop_test
