@@ -70,8 +70,11 @@ FolderRead read_folder_entries(std::string_view dir, FolderEntryVisitor visit);
 
 // The folders of one depth-first walk, each listed as it is entered. A
 // subfolder is opened relative to its parent and never through a link put in
-// its place since the parent was listed; the open folders stay within a fixed
-// number, so the cost of a folder does not grow with its depth.
+// its place since the parent was listed. The open folders stay within a fixed
+// number: a parent closed on the way down is opened again from its child on
+// the way up, provided it is still the same folder, so the cost of a folder
+// does not grow with its depth. Where the system runs out of descriptors the
+// walk closes folders of its own and tries again.
 class FolderWalk {
  public:
   virtual ~FolderWalk() = default;

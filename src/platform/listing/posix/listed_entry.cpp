@@ -22,6 +22,7 @@ bool identity_at(int dirfd, const char* name, int flags, struct statx& sx) {
 FolderIdentity identity_of(const struct statx& sx) {
   FolderIdentity id;
   id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.inode = sx.stx_ino;
   id.has_mount_id = (sx.stx_mask & STATX_MNT_ID) != 0;
   id.mount_id = sx.stx_mnt_id;
   return id;
@@ -35,6 +36,11 @@ bool crosses_mount(const FolderIdentity& listed, const FolderIdentity& entry) {
 }
 
 }  // namespace
+
+bool FolderIdentity::same_folder(const FolderIdentity& other) const {
+  if (dev != other.dev || inode != other.inode) return false;
+  return !has_mount_id || !other.has_mount_id || mount_id == other.mount_id;
+}
 
 long read_dirents(int fd, char* buffer, std::size_t capacity) {
   return ::syscall(SYS_getdents64, fd, buffer, capacity);

@@ -27,11 +27,15 @@ struct LinuxDirent64 {
 // with errno set.
 long read_dirents(int fd, char* buffer, std::size_t capacity);
 
-// The mounted file system a folder lies on.
+// A folder: the mounted file system it lies on and its inode there.
 struct FolderIdentity {
   dev_t dev = 0;
+  std::uint64_t inode = 0;
   std::uint64_t mount_id = 0;
   bool has_mount_id = false;
+
+  // The same folder, on the same mount where both tell theirs.
+  bool same_folder(const FolderIdentity& other) const;
 };
 
 // Identity of the open folder `fd`; false with errno set when it cannot be read.
