@@ -7,6 +7,7 @@
 #include "platform/files/paths.h"
 #include "platform/listing/dir_search.h"
 #include "platform/listing/hard_link.h"
+#include "platform/text/counts.h"
 
 namespace zov_cli {
 namespace {
@@ -24,8 +25,9 @@ bool is_skipped(const platform::EntryInfo& entry) {
   return is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0;
 }
 
+// Sums stop at the largest value: no entry can make a total smaller.
 void count_file(Node& folder, const platform::EntryInfo& entry) {
-  folder.bytes += entry.size;
+  folder.bytes = platform::add_saturating(folder.bytes, entry.size);
   folder.files += 1;
 }
 
@@ -146,9 +148,9 @@ class Walker {
   }
 
   static void add_child(Frame& parent, Node child) {
-    parent.node.bytes += child.bytes;
-    parent.node.files += child.files;
-    parent.node.dirs += child.dirs;
+    parent.node.bytes = platform::add_saturating(parent.node.bytes, child.bytes);
+    parent.node.files = platform::add_saturating(parent.node.files, child.files);
+    parent.node.dirs = platform::add_saturating(parent.node.dirs, child.dirs);
     if (parent.depth != 0) parent.node.children.push_back(std::move(child));
   }
 

@@ -38,10 +38,7 @@ class FolderWork {
   explicit FolderWork(ScanParts& parts) : parts_(parts), api_(*parts.system.search) {}
 
   void run(std::uint32_t id) {
-    Search parent = kept_parent(id);
-    const bool holds_parent = parent && parent != parts_.searches.root();
-    take(id, parent, holds_parent);
-    parent.reset();
+    take(id, kept_parent(id), true);
     walk_branches();
   }
 
@@ -54,15 +51,16 @@ class FolderWork {
   }
 
   // Lists folder `id` below `parent` (null: by its path), merges it and
-  // places its subfolders. `holds_parent`: `parent` is counted among the
-  // searches this worker holds beside its branches.
-  void take(std::uint32_t id, const Search& parent, bool holds_parent) {
+  // places its subfolders. `parent_kept`: a kept search, which other workers
+  // may hold as well; let go when descriptors run out.
+  void take(std::uint32_t id, Search parent, bool parent_kept) {
     {
       std::lock_guard lock(parts_.cur_path_lock);
       parts_.cur_id = id;
     }
     Search search;
-    const ListingTotals totals = list(id, parent.get(), holds_parent, search);
+    const ListingTotals totals = list(id, parent, parent_kept, search);
+    parent.reset();
     if (totals.flags.cancelled) {
       finish_directories(parts_);
       return;
@@ -78,7 +76,7 @@ class FolderWork {
   }
 
   // A file with several names counts at the first name the scan meets.
-  ListingTotals list(std::uint32_t id, platform::DirSearch* parent, bool holds_parent, Search& search) {
+  ListingTotals list(std::uint32_t id, Search& parent, bool parent_kept, Search& search) {
     ListingTotals totals;
     const auto visit = [&](ChildBrief&& entry, const std::optional<platform::HardLink>& hard_link) {
       if (!entry.is_dir) {
@@ -93,21 +91,33 @@ class FolderWork {
     };
     const auto started = parts_.system.now();
     platform::FoundEntry first;
-    platform::SearchStart start = open(id, parent, holds_parent, first);
-    search = parts_.searches.hold(std::move(start.search));
-    totals.flags =
-        visit_search(search.get(), start.error, first, started, parts_.control->cancelled, parts_.system, visit);
+    // A kept parent is let go rather than waited with: the folder then opens by its path.
+    const auto let_go = [&] {
+      if (!parent_kept || !parent) return false;
+      parent.reset();
+      return true;
+    };
+    const std::uint32_t error = open_with_room(
+        0, search, [&] { return open_once(id, parent.get(), first); }, let_go);
+    totals.flags = visit_search(search.get(), error, first, started, parts_.control->cancelled, parts_.system, visit);
     return totals;
   }
 
-  // Starts the search of folder `id`, making room where descriptors run out.
-  platform::SearchStart open(std::uint32_t id, platform::DirSearch* parent, bool holds_parent,
-                             platform::FoundEntry& first) {
+  // Runs `start` into `search` again while it fails for want of descriptors
+  // and room can be made: first by `let_go`, else by the scan, with the
+  // worker holding its branches' searches and `held_besides` more. Returns
+  // the error when it does not start.
+  template <typename Start, typename LetGo>
+  std::uint32_t open_with_room(std::size_t held_besides, Search& search, Start start, LetGo let_go) {
     for (;;) {
-      platform::SearchStart start = open_once(id, parent, first);
-      if (start.search || start.error != platform::error_code::kTooManyOpenFiles) return start;
-      if (!parts_.searches.make_room(open_branch_searches() + (holds_parent ? 1 : 0), parts_.control->cancelled)) {
-        return start;
+      const std::uint64_t closes_seen = parts_.searches.opening();
+      platform::SearchStart started = start();
+      search = parts_.searches.opened(std::move(started.search));
+      if (search || started.error != platform::error_code::kTooManyOpenFiles) return started.error;
+      if (let_go()) continue;
+      const std::size_t held = open_branch_searches() + held_besides;
+      if (!parts_.searches.make_room(held, closes_seen, window_kept_, parts_.control->cancelled)) {
+        return started.error;
       }
       keep_window();
     }
@@ -183,8 +193,7 @@ class FolderWork {
       const std::uint32_t child = top.children[top.next++];
       if (!top.has_more()) --unfinished_;
       // A copy: taking the child may add branches and move this one.
-      const Search parent = top.search;
-      take(child, parent, false);
+      take(child, top.search, false);
     }
   }
 
@@ -204,19 +213,16 @@ class FolderWork {
   // The folder that holds the one `from` searches, when it is still the
   // folder `expected`; null otherwise, and its subfolders open by their paths.
   Search climb(platform::DirSearch& from, const platform::FolderKey& expected) {
-    for (;;) {
-      platform::SearchStart start = api_.parent_of(from, expected);
-      if (start.search || start.error != platform::error_code::kTooManyOpenFiles) {
-        return parts_.searches.hold(std::move(start.search));
-      }
-      if (!parts_.searches.make_room(open_branch_searches() + 1, parts_.control->cancelled)) return nullptr;
-      keep_window();
-    }
+    Search search;
+    open_with_room(
+        1, search, [&] { return api_.parent_of(from, expected); }, [] { return false; });
+    return search;
   }
 
   // Closes the searches of branches outside the window below the top.
   void keep_window() {
     const std::size_t window = parts_.searches.branch_window();
+    window_kept_ = window;
     if (branches_.size() <= window) return;
     for (std::size_t index = branches_.size() - window; index-- > 0 && branches_[index].search;) {
       branches_[index].search.reset();
@@ -242,6 +248,7 @@ class FolderWork {
   platform::DirSearchApi& api_;
   std::vector<Branch> branches_;
   std::size_t unfinished_ = 0;  // branches with subfolders not taken yet
+  std::size_t window_kept_ = parts_.searches.branch_window();
 };
 
 }  // namespace

@@ -25,11 +25,20 @@ OpenSearches::OpenSearches(std::size_t process_limit)
     : kept_bound_(std::min(kMostKept, scan_budget(process_limit) / 2)),
       branch_window_(std::clamp<std::size_t>(scan_budget(process_limit) / 2 / kWorkerCount, 1, kWidestBranchWindow)) {}
 
-OpenSearches::Search OpenSearches::hold(std::unique_ptr<platform::DirSearch> search) {
-  if (!search) return nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    ++open_;
+std::uint64_t OpenSearches::opening() {
+  std::lock_guard lock(mutex_);
+  ++open_;
+  return closes_;
+}
+
+OpenSearches::Search OpenSearches::opened(std::unique_ptr<platform::DirSearch> search) {
+  if (!search) {
+    {
+      std::lock_guard lock(mutex_);
+      --open_;
+    }
+    closed_cv_.notify_all();
+    return nullptr;
   }
   return Search(search.release(), [this](platform::DirSearch* closing) {
     delete closing;
@@ -41,6 +50,7 @@ void OpenSearches::closed() {
   {
     std::lock_guard lock(mutex_);
     --open_;
+    ++closes_;
   }
   closed_cv_.notify_all();
 }
@@ -72,34 +82,44 @@ OpenSearches::Search OpenSearches::take(std::uint32_t id) {
   return search;
 }
 
-bool OpenSearches::make_room(std::size_t held, const std::atomic<bool>& cancelled) {
-  std::vector<Search> evicted;
+bool OpenSearches::make_room(std::size_t held, std::uint64_t closes_seen, std::size_t window_kept,
+                             const std::atomic<bool>& cancelled) {
   std::unique_lock lock(mutex_);
-  if (!kept_.empty()) {
-    // Their subfolders open below the root instead, by their paths.
-    kept_bound_ = kept_.size() / 2;
-    while (kept_.size() > kept_bound_) {
-      evicted.push_back(std::move(kept_.begin()->second.search));
-      kept_.erase(kept_.begin());
-    }
-    lock.unlock();
-    return true;  // the evicted close as their holders let go
-  }
-  if (branch_window_.load() > 1) {
-    branch_window_.store(branch_window_.load() / 2);
-    return true;
-  }
-  // Wait while a thread that is not waiting holds a search it will close.
-  const std::size_t before = open_;
   held_by_waiters_ += held;
   closed_cv_.notify_all();
-  const auto freed = [&] { return open_ < before; };
-  while (!freed() && open_ > held_by_waiters_ + held_for_good_ && !cancelled.load()) {
-    closed_cv_.wait_for(lock, kRoomWait);
+  bool room = false;
+  for (;;) {
+    // Room was made since the open began, or the window narrowed since this
+    // worker kept to it: try again.
+    if (closes_ != closes_seen || branch_window_.load() < window_kept) {
+      room = true;
+    } else if (!kept_.empty()) {
+      // Their subfolders open below the root instead, by their paths.
+      kept_bound_ = kept_.size() / 2;
+      std::vector<Search> evicted;
+      while (kept_.size() > kept_bound_) {
+        evicted.push_back(std::move(kept_.begin()->second.search));
+        kept_.erase(kept_.begin());
+      }
+      lock.unlock();
+      evicted.clear();  // closed as their last holders let go
+      lock.lock();
+      room = true;
+    } else if (branch_window_.load() > 1) {
+      branch_window_.store(branch_window_.load() / 2);
+      room = true;
+    } else if (cancelled.load() || open_ <= held_by_waiters_ + held_for_good_) {
+      // Every search the scan holds is held by a worker waiting for room.
+      room = false;
+    } else {
+      closed_cv_.wait_for(lock, kRoomWait);
+      continue;
+    }
+    break;
   }
   held_by_waiters_ -= held;
   closed_cv_.notify_all();
-  return freed() && !cancelled.load();
+  return room;
 }
 
 }  // namespace scanner

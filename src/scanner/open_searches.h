@@ -24,8 +24,13 @@ class OpenSearches {
   OpenSearches(const OpenSearches&) = delete;
   OpenSearches& operator=(const OpenSearches&) = delete;
 
-  // Takes over a started search, counted as open until its last holder lets go.
-  Search hold(std::unique_ptr<platform::DirSearch> search);
+  // Counts a search about to be started as open, so that a worker waiting
+  // for room knows that it will be closed. Returns the number of searches
+  // closed so far.
+  std::uint64_t opening();
+  // Takes over the search started after opening(), counted as open until its
+  // last holder lets go; null, and no longer counted, when it did not start.
+  Search opened(std::unique_ptr<platform::DirSearch> search);
 
   // The root's search, kept for the whole scan.
   void set_root(Search search);
@@ -41,13 +46,16 @@ class OpenSearches {
   // How many searches a worker keeps open on its way down one branch.
   std::size_t branch_window() const { return branch_window_.load(); }
 
-  // Called after an open failed for want of descriptors by a worker that
-  // holds `held` counted searches it cannot let go. Makes room by closing
-  // kept searches, or by narrowing the branch window (the caller then closes
-  // what lies outside it), or waits for another thread of the scan to close
-  // a search. False when nothing the scan holds can be closed any more (the
-  // descriptors are held elsewhere) or the scan is cancelled.
-  bool make_room(std::size_t held, const std::atomic<bool>& cancelled);
+  // Called after an open, begun when `closes_seen` searches had been closed,
+  // failed for want of descriptors, by a worker that holds `held` counted
+  // searches it cannot let go and keeps to a branch window of `window_kept`.
+  // Makes room by closing kept searches or by narrowing the branch window
+  // (the caller then closes what lies outside it), or waits until a search
+  // has been closed since or the window narrowed. False when nothing the scan
+  // holds can be closed any more (every search is held by a worker waiting
+  // for room, or the descriptors are held elsewhere) or the scan is cancelled.
+  bool make_room(std::size_t held, std::uint64_t closes_seen, std::size_t window_kept,
+                 const std::atomic<bool>& cancelled);
 
  private:
   struct Kept {
@@ -60,9 +68,10 @@ class OpenSearches {
   // Declared first: kept and root searches report their closing to them.
   mutable std::mutex mutex_;
   std::condition_variable closed_cv_;
-  std::size_t open_ = 0;             // counted searches open now
+  std::size_t open_ = 0;             // counted searches open or being opened
   std::size_t held_by_waiters_ = 0;  // of those, held by workers waiting in make_room
   std::size_t held_for_good_ = 0;    // of those, the root's
+  std::uint64_t closes_ = 0;
   std::size_t kept_bound_;
   std::atomic<std::size_t> branch_window_;
   std::unordered_map<std::uint32_t, Kept> kept_;
