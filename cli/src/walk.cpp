@@ -122,7 +122,7 @@ class Walker {
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
       Frame child = start_frame(std::move(name), kept ? folder.depth - 1 : 0, std::move(inherited),
                                 kept ? std::optional<std::string>(shown_) : std::nullopt, parent_end);
-      list(child, folders_.enter(entry.name, visitor(child)));
+      list(child, folders_.enter(entry.name, entry.info, visitor(child)));
       stack_.push_back(std::move(child));
       return;
     }

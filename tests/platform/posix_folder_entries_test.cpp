@@ -125,12 +125,14 @@ TEST(PosixFolderWalk, ClimbsBackOnlyIntoTheFolderItLeft) {
   const auto record = [&names](std::string_view name, const platform::EntryInfo&) { names.emplace_back(name); };
   const auto walk = platform::system_folder_walk();
   ASSERT_EQ(walk->enter_root(tree.path(), record), platform::FolderRead::complete);
-  ASSERT_EQ(walk->enter("top", record), platform::FolderRead::complete);
-  for (int level = 0; level < kLevels; ++level) ASSERT_EQ(walk->enter("c", record), platform::FolderRead::complete);
+  ASSERT_EQ(walk->enter("top", {}, record), platform::FolderRead::complete);
+  for (int level = 0; level < kLevels; ++level) {
+    ASSERT_EQ(walk->enter("c", {}, record), platform::FolderRead::complete);
+  }
   fs::rename(tree.root() / "top" / "c", tree.root() / "elsewhere");
   for (int level = 0; level < kLevels; ++level) walk->leave();
   names.clear();
-  EXPECT_EQ(walk->enter("sibling", record), platform::FolderRead::complete);
+  EXPECT_EQ(walk->enter("sibling", {}, record), platform::FolderRead::complete);
   EXPECT_EQ(names, std::vector<std::string>{"marker"});
 }
 

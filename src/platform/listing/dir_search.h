@@ -60,7 +60,7 @@ class DirSearchApi {
   // Opens a search of the folder `relative` (names joined by the separator)
   // below the folder that `base`, a search of this API, lists, and reads its
   // first entry into `entry`. Never follows a link put in place of one of
-  // those folders: that fails with a code that is not a denied one.
+  // those folders: that fails.
   virtual SearchStart first_below(DirSearch& base, std::string_view relative, FoundEntry& entry);
   // Opens again, as a base for first_below that has read nothing, the folder
   // that holds the folder `child` searches, provided it is still the folder

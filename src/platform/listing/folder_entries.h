@@ -24,6 +24,7 @@ struct EntryInfo {
   std::uint64_t size = 0;
   std::uint32_t reparse_tag = 0;      // 0 unless the entry is a reparse point
   std::optional<HardLink> hard_link;  // for a file with more than one name, where the system tells
+  std::uint64_t file_id = 0;          // its number on its file system where the listing tells, else 0
 };
 
 // An entry kept beyond its listing.
@@ -80,8 +81,9 @@ class FolderWalk {
   virtual ~FolderWalk() = default;
   // Lists the walk's root `dir` (links in it followed) and enters it.
   virtual FolderRead enter_root(std::string_view dir, FolderEntryVisitor visit) = 0;
-  // Lists subfolder `name` of the folder entered last and enters it, refused or not.
-  virtual FolderRead enter(std::string_view name, FolderEntryVisitor visit) = 0;
+  // Lists subfolder `name` of the folder entered last, as that folder's
+  // listing described it (`listed`), and enters it, refused or not.
+  virtual FolderRead enter(std::string_view name, const EntryInfo& listed, FolderEntryVisitor visit) = 0;
   // Leaves the folder entered last.
   virtual void leave() = 0;
 };

@@ -50,7 +50,8 @@ bool visit_records(int fd, const posix::FolderIdentity& identity, const char* re
     // Folder reparse points here are links to folders and mount points, both
     // name surrogates.
     const std::uint32_t tag = (described.attributes & kAttrReparsePoint) != 0 ? kReparseTagSymlink : 0;
-    visit(std::string_view(record->d_name), EntryInfo{described.attributes, described.size, tag, described.hard_link});
+    visit(std::string_view(record->d_name),
+          EntryInfo{described.attributes, described.size, tag, described.hard_link, record->d_ino});
   }
   return whole;
 }
@@ -88,15 +89,24 @@ class PosixFolderWalk final : public FolderWalk {
   }
 
   FolderRead enter_root(std::string_view dir, FolderEntryVisitor visit) override {
-    return push(with_room([&] { return posix::open_directory(dir); }), visit);
+    int fd = with_room([&] { return posix::open_directory(dir); });
+    posix::FolderIdentity identity;
+    read_identity(fd, identity);
+    return push(fd, identity, visit);
   }
 
-  FolderRead enter(std::string_view name, FolderEntryVisitor visit) override {
+  FolderRead enter(std::string_view name, const EntryInfo& listed, FolderEntryVisitor visit) override {
     const int parent = open_parent();
     if (!path_.empty()) path_ += '/';
     path_ += name;
-    const int fd = parent < 0 ? -1 : with_room([&] { return posix::open_directory_below(parent, name); });
-    return push(fd, visit);
+    int fd = parent < 0 ? -1 : with_room([&] { return posix::open_directory_below(parent, name); });
+    // On the root's file system, as the walk enters no folder on another,
+    // and with the number its parent's listing gave: a system call spared
+    // per folder. Where the listing gave none, read from the folder.
+    posix::FolderIdentity identity = levels_.front().identity;
+    identity.inode = listed.file_id;
+    if (listed.file_id == 0) read_identity(fd, identity);
+    return push(fd, identity, visit);
   }
 
   void leave() override {
@@ -120,14 +130,21 @@ class PosixFolderWalk final : public FolderWalk {
     posix::FolderIdentity identity;
   };
 
-  FolderRead push(int fd, const FolderEntryVisitor& visit) {
+  // Reads the identity of open folder `fd`; a folder without one is closed and refused.
+  static void read_identity(int& fd, posix::FolderIdentity& identity) {
+    if (fd >= 0 && !posix::folder_identity(fd, identity)) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  FolderRead push(int fd, const posix::FolderIdentity& identity, const FolderEntryVisitor& visit) {
     // What was left below the folder entered last is no way up from the new one.
     drop_climb_start();
-    levels_.push_back({fd, path_.size(), {}});
-    Level& level = levels_.back();
-    if (fd < 0 || !posix::folder_identity(fd, level.identity)) return FolderRead::refused;
+    levels_.push_back({fd, path_.size(), identity});
+    if (fd < 0) return FolderRead::refused;
     keep_window();
-    return read_identified_folder(fd, level.identity, visit);
+    return read_identified_folder(fd, identity, visit);
   }
 
   // Closes the folders outside the window of open levels below the one
