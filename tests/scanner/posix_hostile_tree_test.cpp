@@ -18,6 +18,7 @@
 #include "support/scan_run.h"
 #include "support/shimmed_runs.h"
 #include "support/temp_tree.h"
+#include "support/tree_checks.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST(HostileTrees, AScanShortOfDescriptorsWaitsForItsOwnToClose) {
     for (std::uint32_t id = 0; id < run.tree->tree.size(); ++id) {
       EXPECT_FALSE(run.tree->tree.node(id).denied) << limit << " searches: " << run.tree->tree.path_of(id);
     }
+    test_support::expect_sums_add_up(run.tree->tree);
   }
 }
 

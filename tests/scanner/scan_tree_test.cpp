@@ -5,6 +5,7 @@
 #include <random>
 
 #include "scanner/scan_tree.h"
+#include "support/tree_checks.h"
 
 namespace {
 
@@ -117,22 +118,6 @@ TEST(ScanTree, ChildrenMetaReflectsTheChildren) {
   EXPECT_EQ(rows[2].done, true);
 }
 
-// Each node's sums are its own figures plus its children's sums.
-void expect_sums_add_up(const ScanTree& tree) {
-  for (std::uint32_t id = tree.size(); id-- > 0;) {
-    const auto& node = tree.node(id);
-    std::uint64_t bytes = node.own_bytes, files = node.own_files, dirs = node.own_dirs;
-    for (const auto child : tree.children(id)) {
-      bytes += tree.node(child).sum_bytes;
-      files += tree.node(child).sum_files;
-      dirs += tree.node(child).sum_dirs;
-    }
-    ASSERT_EQ(node.sum_bytes, bytes) << id;
-    ASSERT_EQ(node.sum_files, files) << id;
-    ASSERT_EQ(node.sum_dirs, dirs) << id;
-  }
-}
-
 TEST(ScanTree, NotedFiguresReachEveryAncestorVisitingEachNodeOnce) {
   // A chain of 1,000 with a second child at every level, noted in a shuffled order.
   ScanTree tree("r");
@@ -149,7 +134,7 @@ TEST(ScanTree, NotedFiguresReachEveryAncestorVisitingEachNodeOnce) {
   EXPECT_EQ(tree.node(0).sum_files, 0u) << "figures were added before they were due";
   EXPECT_EQ(tree.add_noted_figures(), tree.size());
   EXPECT_EQ(tree.noted_count(), 0u);
-  expect_sums_add_up(tree);
+  test_support::expect_sums_add_up(tree);
   EXPECT_EQ(tree.node(0).sum_files, tree.size());
   EXPECT_EQ(tree.node(deep).own_bytes, deep + 1u);
   // A folder merged later adds to what was added before; only its chain is visited.
@@ -157,7 +142,7 @@ TEST(ScanTree, NotedFiguresReachEveryAncestorVisitingEachNodeOnce) {
   tree.note_own_figures(later, 0, 5, 0);
   EXPECT_EQ(tree.add_noted_figures(), 1002u);
   EXPECT_EQ(tree.node(0).sum_files, tree.size() - 1 + 5u);
-  expect_sums_add_up(tree);
+  test_support::expect_sums_add_up(tree);
 }
 
 TEST(ScanTree, SumsStopAtTheLargestValue) {
