@@ -1,5 +1,6 @@
 #include "scanner/folder_work.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,16 +90,20 @@ class FolderWork {
         totals.subdirs.push_back(std::move(entry.name));
       }
     };
-    const auto started = parts_.system.now();
     platform::FoundEntry first;
+    // The listing's time runs from the attempt that opens it, not from a wait for room.
+    std::chrono::steady_clock::time_point started;
+    const auto start = [&] {
+      started = parts_.system.now();
+      return open_once(id, parent.get(), first);
+    };
     // A kept parent is let go rather than waited with: the folder then opens by its path.
     const auto let_go = [&] {
       if (!parent_kept || !parent) return false;
       parent.reset();
       return true;
     };
-    const std::uint32_t error = open_with_room(
-        0, search, [&] { return open_once(id, parent.get(), first); }, let_go);
+    const std::uint32_t error = open_with_room(0, search, start, let_go);
     totals.flags = visit_search(search.get(), error, first, started, parts_.control->cancelled, parts_.system, visit);
     return totals;
   }
