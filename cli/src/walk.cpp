@@ -122,12 +122,26 @@ class Walker {
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
       Frame child = start_frame(std::move(name), kept ? folder.depth - 1 : 0, std::move(inherited),
                                 kept ? std::optional<std::string>(shown_) : std::nullopt, parent_end);
-      list(child, folders_.enter(entry.name, entry.info, visitor(child)));
-      stack_.push_back(std::move(child));
-      return;
+      const platform::FolderRead read = folders_.enter(entry.name, entry.info, visitor(child));
+      if (read != platform::FolderRead::elsewhere) {
+        list(child, read);
+        stack_.push_back(std::move(child));
+        return;
+      }
+      // A folder on another file system counts as a link to it does.
+      shown_.resize(parent_end);
+      if (!kept) {
+        count_file(folder.node, entry.info);
+        return;
+      }
+      name = std::move(child.node.name);
     }
-    count_file(folder.node, entry.info);
-    Node file{std::move(name), {}, entry.info.size, 0, 0, std::nullopt, {}};
+    visit_file(folder, std::move(name), entry.info);
+  }
+
+  void visit_file(Frame& folder, std::string name, const platform::EntryInfo& info) {
+    count_file(folder.node, info);
+    Node file{std::move(name), {}, info.size, 0, 0, std::nullopt, {}};
     file.path = platform::join_path(shown_, file.name);
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <regex>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -171,6 +173,43 @@ TEST(HostileWalkRun, AWalkUnderALowDescriptorLimitCountsEveryFolder) {
 
 TEST(HostileWalkRun, AFolderThatCannotBeOpenedForAnyReasonIsDenied) {
   test_support::expect_folders_that_cannot_be_opened_denied(ZOV_CLI_PATH " --json", report_figures);
+}
+
+// A file system mounted in the tree and a folder bound into it from outside
+// are not walked: each counts as a link to a folder does, a file of 0 bytes.
+// Also where openat2 is refused and the mounts are told another way.
+TEST(HostileWalkRun, FoldersMountedInTheTreeAreNotWalked) {
+  TempTree tree;
+  tree.file("root/a/file", 6);
+  tree.dir("root/a/mounted");
+  tree.dir("root/a/bound");
+  tree.file("outside/far", 9);
+  const std::string mounted = tree.path("root/a/mounted");
+  const std::string bound = tree.path("root/a/bound");
+  const std::string report_file = tree.path("shim-report");
+  for (const std::string refusal : {"", "VT_REFUSE_OPENAT2=1", "VT_REFUSE_OPENAT2=38"}) {
+    const std::string program = refusal.empty() ? "" : test_support::with_listing_shim(refusal, report_file);
+    // In a mount namespace of its own, so that the mounts vanish with it.
+    const std::string output = test_support::command_output(
+        "unshare --mount sh -c \"mount -t tmpfs none '" + mounted + "' && echo abc > '" + mounted + "/inside' && " +
+        "mount --bind '" + tree.path("outside") + "' '" + bound + "' && mountpoint -q '" + mounted +
+        "' && mountpoint -q '" + bound + "' && " + program + " " ZOV_CLI_PATH " --json '" + tree.path("root") + "'\"");
+    ASSERT_TRUE(nlohmann::json::accept(output)) << "the mounts could not be made: " << output;
+    const auto report = nlohmann::json::parse(output);
+    const auto figures = report_figures(report);
+    EXPECT_EQ(std::tie(figures.files, figures.bytes, figures.folders, figures.denied), std::make_tuple(3u, 6u, 2u, 0u))
+        << refusal;
+    const auto& folder = report["tree"]["children"].at(0);
+    ASSERT_EQ(folder["name"], "a");
+    std::map<std::string, std::uint64_t> children;
+    for (const auto& child : folder["children"]) children[child["name"]] = child["bytes"];
+    EXPECT_EQ(children, (std::map<std::string, std::uint64_t>{{"bound", 0}, {"file", 6}, {"mounted", 0}})) << refusal;
+    if (!refusal.empty()) {
+      const auto seen = test_support::shim_report(report_file);
+      ASSERT_TRUE(seen) << refusal;
+      EXPECT_GT(seen->refused_openat2, 0) << refusal;
+    }
+  }
 }
 
 TEST(HostileWalkRun, TotalsStopAtTheLargestValueAndSharesAtAHundredPercent) {

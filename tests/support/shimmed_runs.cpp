@@ -32,16 +32,24 @@ ShimmedRun run_with_listing_shim(const std::string& settings, const std::string&
   const TempTree scratch;
   const std::string report = scratch.path("shim-report");
   ShimmedRun run;
-  run.output =
-      command_output("LD_PRELOAD=" VT_LISTING_SHIM " VT_SHIM_REPORT='" + report + "' " + settings + " " + command);
+  run.output = command_output(with_listing_shim(settings, report) + " " + command);
+  run.seen = shim_report(report);
+  return run;
+}
+
+std::string with_listing_shim(const std::string& settings, const std::string& report) {
+  return "LD_PRELOAD=" VT_LISTING_SHIM " VT_SHIM_REPORT='" + report + "' " + settings;
+}
+
+std::optional<ShimSeen> shim_report(const std::string& report) {
   std::ifstream in(report);
   ShimSeen seen;
   std::string refused, longest;
   if (in >> refused >> longest && std::sscanf(refused.c_str(), "refused_openat2=%ld", &seen.refused_openat2) == 1 &&
       std::sscanf(longest.c_str(), "longest_relative_open=%ld", &seen.longest_relative_open) == 1) {
-    run.seen = seen;
+    return seen;
   }
-  return run;
+  return std::nullopt;
 }
 
 }  // namespace test_support

@@ -27,4 +27,11 @@ struct ShimmedRun {
 // ("VT_...=..." assignments) in its environment.
 ShimmedRun run_with_listing_shim(const std::string& settings, const std::string& command);
 
+// The environment assignments that preload the shim with `settings`, telling
+// what it saw in the file `report`.
+std::string with_listing_shim(const std::string& settings, const std::string& report);
+
+// What a shimmed command told in the file `report`; nothing when it wrote none.
+std::optional<ShimSeen> shim_report(const std::string& report);
+
 }  // namespace test_support

@@ -62,6 +62,7 @@ enum class FolderRead {
   complete,
   incomplete,  // entries that could not be examined were left out
   refused,     // the folder could not be opened
+  elsewhere,   // a subfolder on another mounted file system: not entered
 };
 
 // Reads the whole listing of folder `dir` and hands each entry ("." and ".."
@@ -82,7 +83,9 @@ class FolderWalk {
   // Lists the walk's root `dir` (links in it followed) and enters it.
   virtual FolderRead enter_root(std::string_view dir, FolderEntryVisitor visit) = 0;
   // Lists subfolder `name` of the folder entered last, as that folder's
-  // listing described it (`listed`), and enters it, refused or not.
+  // listing described it (`listed`), and enters it, refused or not; one that
+  // turns out to lie on another mounted file system is not entered. (The
+  // walk's listings only check this for a folder as it is entered.)
   virtual FolderRead enter(std::string_view name, const EntryInfo& listed, FolderEntryVisitor visit) = 0;
   // Leaves the folder entered last.
   virtual void leave() = 0;

@@ -1,5 +1,6 @@
 #include "platform/listing/folder_entries.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,16 +34,25 @@ class OpenFolder {
   int fd_;
 };
 
+// How a listing tells the folders it holds.
+enum class Subfolders {
+  examined,  // each examined, one on another mounted file system a reparse point
+  as_typed,  // a record typed as a folder taken as one, its mount told as it is entered
+};
+
 // Hands out the entries of one buffer of records; false when one was left out unexamined.
 bool visit_records(int fd, const posix::FolderIdentity& identity, const char* records, std::size_t size,
-                   const FolderEntryVisitor& visit) {
+                   Subfolders subfolders, const FolderEntryVisitor& visit) {
   bool whole = true;
   for (std::size_t offset = 0; offset < size;) {
     const auto* record = reinterpret_cast<const posix::LinuxDirent64*>(records + offset);
     offset += record->d_reclen;
     if (posix::is_dot_name(record->d_name)) continue;
     posix::EntryAttributes described;
-    const posix::Described outcome = posix::describe_entry(fd, identity, record->d_name, record->d_type, described);
+    const posix::Described outcome =
+        subfolders == Subfolders::as_typed && record->d_type == DT_DIR
+            ? posix::describe_typed_folder(described)
+            : posix::describe_entry(fd, identity, record->d_name, record->d_type, described);
     if (outcome != posix::Described::listed) {
       whole = whole && outcome == posix::Described::vanished;
       continue;
@@ -57,13 +67,14 @@ bool visit_records(int fd, const posix::FolderIdentity& identity, const char* re
 }
 
 // Lists the folder open as `fd`, whose identity is `identity`; `fd` stays open.
-FolderRead read_identified_folder(int fd, const posix::FolderIdentity& identity, const FolderEntryVisitor& visit) {
+FolderRead read_identified_folder(int fd, const posix::FolderIdentity& identity, Subfolders subfolders,
+                                  const FolderEntryVisitor& visit) {
   alignas(posix::LinuxDirent64) char records[kListingBuffer];
   long filled = posix::read_dirents(fd, records, sizeof records);
   if (filled < 0) return FolderRead::refused;
   bool whole = true;
   while (filled > 0) {
-    whole = visit_records(fd, identity, records, static_cast<std::size_t>(filled), visit) && whole;
+    whole = visit_records(fd, identity, records, static_cast<std::size_t>(filled), subfolders, visit) && whole;
     filled = posix::read_dirents(fd, records, sizeof records);
   }
   return whole && filled == 0 ? FolderRead::complete : FolderRead::incomplete;
@@ -73,7 +84,7 @@ FolderRead read_identified_folder(int fd, const posix::FolderIdentity& identity,
 FolderRead read_open_folder(int fd, const FolderEntryVisitor& visit) {
   posix::FolderIdentity identity;
   if (fd < 0 || !posix::folder_identity(fd, identity)) return FolderRead::refused;
-  return read_identified_folder(fd, identity, visit);
+  return read_identified_folder(fd, identity, Subfolders::examined, visit);
 }
 
 class PosixFolderWalk final : public FolderWalk {
@@ -97,13 +108,15 @@ class PosixFolderWalk final : public FolderWalk {
 
   FolderRead enter(std::string_view name, const EntryInfo& listed, FolderEntryVisitor visit) override {
     const int parent = open_parent();
+    const posix::FolderIdentity& root = levels_.front().identity;
+    int fd = parent < 0 ? -1 : with_room([&] { return posix::open_subfolder_on_mount(parent, name, root); });
+    if (fd < 0 && parent >= 0 && errno == EXDEV) return FolderRead::elsewhere;
     if (!path_.empty()) path_ += '/';
     path_ += name;
-    int fd = parent < 0 ? -1 : with_room([&] { return posix::open_directory_below(parent, name); });
     // On the root's file system, as the walk enters no folder on another,
     // and with the number its parent's listing gave: a system call spared
     // per folder. Where the listing gave none, read from the folder.
-    posix::FolderIdentity identity = levels_.front().identity;
+    posix::FolderIdentity identity = root;
     identity.inode = listed.file_id;
     if (listed.file_id == 0) read_identity(fd, identity);
     return push(fd, identity, visit);
@@ -144,7 +157,7 @@ class PosixFolderWalk final : public FolderWalk {
     levels_.push_back({fd, path_.size(), identity});
     if (fd < 0) return FolderRead::refused;
     keep_window();
-    return read_identified_folder(fd, identity, visit);
+    return read_identified_folder(fd, identity, Subfolders::as_typed, visit);
   }
 
   // Closes the folders outside the window of open levels below the one

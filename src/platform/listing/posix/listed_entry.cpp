@@ -28,18 +28,15 @@ FolderIdentity identity_of(const struct statx& sx) {
   return id;
 }
 
-// A folder on another mounted file system than the listed one (a mount point,
-// bind mounts included).
-bool crosses_mount(const FolderIdentity& listed, const FolderIdentity& entry) {
-  if (listed.dev != entry.dev) return true;
-  return listed.has_mount_id && entry.has_mount_id && listed.mount_id != entry.mount_id;
-}
-
 }  // namespace
 
-bool FolderIdentity::same_folder(const FolderIdentity& other) const {
-  if (dev != other.dev || inode != other.inode) return false;
+bool FolderIdentity::same_mount(const FolderIdentity& other) const {
+  if (dev != other.dev) return false;
   return !has_mount_id || !other.has_mount_id || mount_id == other.mount_id;
+}
+
+bool FolderIdentity::same_folder(const FolderIdentity& other) const {
+  return inode == other.inode && same_mount(other);
 }
 
 long read_dirents(int fd, char* buffer, std::size_t capacity) {
@@ -65,7 +62,7 @@ Described describe_entry(int dirfd, const FolderIdentity& folder, const char* na
   }
   if (S_ISDIR(sx.stx_mode)) {
     out.attributes = kAttrDirectory;
-    if (crosses_mount(folder, identity_of(sx))) out.attributes |= kAttrReparsePoint;
+    if (!folder.same_mount(identity_of(sx))) out.attributes |= kAttrReparsePoint;
     return Described::listed;
   }
   out.size = sx.stx_size;
@@ -75,6 +72,12 @@ Described describe_entry(int dirfd, const FolderIdentity& folder, const char* na
     if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
       out = {kAttrDirectory | kAttrReparsePoint, 0, {}};
   }
+  return Described::listed;
+}
+
+Described describe_typed_folder(EntryAttributes& out) {
+  out = {};
+  out.attributes = kAttrDirectory;
   return Described::listed;
 }
 

@@ -99,6 +99,32 @@ int open_directory_below(int base, std::string_view relative) {
   return open_in_steps(base, false, relative, name_end, open_name_without_link);
 }
 
+int open_subfolder_on_mount(int parent, std::string_view name, const FolderIdentity& mounted) {
+  if (name.size() > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  open_how how{};
+  how.flags = kDirFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+  const Terminated terminated(name);
+  const int fd = static_cast<int>(::syscall(SYS_openat2, parent, terminated.text, &how, sizeof how));
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  // Without openat2 the mount is told by the open folder's identity.
+  const int opened = ::openat(parent, terminated.text, kDirFlags | O_NOFOLLOW);
+  FolderIdentity found;
+  if (opened < 0 || !folder_identity(opened, found)) {
+    if (opened >= 0) close_keeping_errno(opened);
+    return -1;
+  }
+  if (!found.same_mount(mounted)) {
+    ::close(opened);
+    errno = EXDEV;
+    return -1;
+  }
+  return opened;
+}
+
 int open_ancestor_directory(int descendant, std::size_t levels, const FolderIdentity& expected) {
   std::string up;
   up.reserve(3 * levels);
