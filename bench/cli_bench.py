@@ -4,10 +4,12 @@
 in turns in one invocation. Prints medians of wall and CPU time as ratios,
 and zov-cli's peak resident memory per tree.
 
-Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
+Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N] [--cpus LIST]
 BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
-Then zov-cli and du on a chain of 20,000 nested folders, and zov-cli's peak
-memory on 2,000 levels of 255-byte names.
+Then zov-cli and du on the deep shapes (a chain of 20,000 nested folders, the
+comb, 200 chains of 1,000), and zov-cli's peak memory on 2,000 levels of
+255-byte names. With --cpus every command runs under `taskset -c LIST`
+(one CPU for the comparison with du that the figures quote).
 """
 import json
 import os
@@ -16,7 +18,7 @@ import statistics
 import subprocess
 import time
 
-from scan_bench import ensure_tree, parse_bench_args
+from scan_bench import DEEP_SHAPES, ensure_tree, parse_bench_args, pinned
 
 
 def timed(command, peak_rss):
@@ -25,7 +27,7 @@ def timed(command, peak_rss):
     forked from this script would report this script's memory as its own."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.perf_counter()
-    process = subprocess.Popen([peak_rss, *command], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = subprocess.Popen(pinned([peak_rss, *command]), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     output, errors = process.communicate()
     wall = time.perf_counter() - started
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -58,10 +60,10 @@ def measure(build_dir, tree, repeat):
     return median, report, floor
 
 
-def measure_chains(build_dir, work, repeat):
+def measure_deep(build_dir, work, shape, repeat):
     peak_rss = os.path.join(build_dir, "bench", "peak-rss")
     zov = os.path.join(build_dir, "cli", "zov-cli")
-    tree, totals = ensure_tree(work, "chain")
+    tree, totals = ensure_tree(work, shape)
     commands = {"zov": [zov, "--json", tree], "du": ["du", "-s", "--apparent-size", "-B1", tree]}
     runs = {name: [] for name in commands}
     outputs = {}
@@ -73,10 +75,14 @@ def measure_chains(build_dir, work, repeat):
     zov_wall, zov_peak = (statistics.median(run[i] for run in runs["zov"]) for i in range(2))
     du_wall = statistics.median(run[0] for run in runs["du"])
     equal = report["files"] == totals["files"] and report["dirs"] == totals["folders"] + 1
-    print(f"chain of {totals['folders']} folders: zov {zov_wall:.2f} s, du {du_wall:.2f} s, "
+    print(f"{shape:6} {totals['folders']:>8} folders: zov {zov_wall:.2f} s, du {du_wall:.2f} s, "
           f"zov/du {zov_wall / du_wall:.2f}x, peak {zov_peak / 1024:.1f} MiB, totals {'equal' if equal else 'DIFFER'}")
+
+
+def measure_long_names(build_dir, work):
+    peak_rss = os.path.join(build_dir, "bench", "peak-rss")
     tree, totals = ensure_tree(work, "long-chain")
-    _, _, peak, output = timed([zov, "--json", tree], peak_rss)
+    _, _, peak, output = timed([os.path.join(build_dir, "cli", "zov-cli"), "--json", tree], peak_rss)
     report = json.loads(output)
     equal = report["files"] == totals["files"] and report["dirs"] == totals["folders"] + 1
     print(f"chain of {totals['folders']} folders with 255-byte names: zov peak {peak / 1024:.1f} MiB, "
@@ -85,8 +91,8 @@ def measure_chains(build_dir, work, repeat):
 
 def main():
     args = parse_bench_args(__doc__)
-    print(f"{'tree':6} {'files':>8} {'folders':>8} {'zov s':>7} {'du s':>7} {'floor s':>8} {'du/zov':>7} "
-          f"{'zov/floor':>9} {'cpu du/zov':>10} {'cpu zov/floor':>13} {'peak MiB':>9} totals")
+    print(f"{'tree':6} {'files':>8} {'folders':>8} {'zov s':>7} {'du s':>7} {'floor s':>8} {'zov/du':>7} "
+          f"{'zov/floor':>9} {'cpu zov/du':>10} {'cpu zov/floor':>13} {'peak MiB':>9} totals")
     peaks = []
     for size in args.sizes.split(","):
         tree, totals = ensure_tree(args.work, size)
@@ -98,11 +104,13 @@ def main():
         equal = report["files"] == totals["files"] + links and report["dirs"] == totals["folders"] + 1
         peaks.append(zov_peak)
         print(f"{size:6} {report['files']:>8} {report['dirs']:>8} {zov_wall:>7.2f} {du_wall:>7.2f} {floor_wall:>8.2f} "
-              f"{du_wall / zov_wall:>6.2f}x {zov_wall / floor_wall:>8.2f}x {du_cpu / zov_cpu:>9.2f}x "
+              f"{zov_wall / du_wall:>6.2f}x {zov_wall / floor_wall:>8.2f}x {zov_cpu / du_cpu:>9.2f}x "
               f"{zov_cpu / floor_cpu:>12.2f}x {zov_peak / 1024:>9.1f} {'equal' if equal else 'DIFFER'}")
     if len(peaks) > 1:
         print(f"peak memory, last tree over first: {peaks[-1] / peaks[0]:.2f}x")
-    measure_chains(args.build_dir, args.work, args.repeat)
+    for shape in DEEP_SHAPES:
+        measure_deep(args.build_dir, args.work, shape, args.repeat)
+    measure_long_names(args.build_dir, args.work)
 
 
 if __name__ == "__main__":

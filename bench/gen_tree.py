@@ -6,7 +6,9 @@ deep and empty folders, unreadable folders, symlinks (to files, to folders,
 a loop and a dangling one) and non-ASCII names. The totals a scan must find
 are written to OUT_DIR/totals.json. The sizes "chain" and "long-chain" are
 instead one chain of nested folders, each holding a one-byte file: 20,000
-folders named "d", or 2,000 with names of 255 bytes. The totals:
+folders named "d", or 2,000 with names of 255 bytes. "comb" is the chain of
+20,000 where each level also holds an empty folder listed after the deep one;
+"chains" is 200 such chains of 1,000 levels side by side. The totals:
   files   - regular files plus symlinks that are not folder links
   bytes   - their logical sizes (a symlink counts with its own length)
   folders - folders below the root that a scan enters (the root not counted)
@@ -24,6 +26,7 @@ SIZES = {
     "large": (2_000_000, 200_000),
 }
 CHAINS = {"chain": (20_000, "d"), "long-chain": (2_000, "n" * 255)}
+SHAPES = ["comb", "chains"]
 NAME_PARTS = ["data", "cache", "photos", "Übersicht", "日本語", "archivo", "logs", "src", "build", "ñandú"]
 
 
@@ -136,25 +139,71 @@ class Generator:
         return {"files": self.files, "bytes": self.bytes, "folders": self.folders, "entries": self.entries}
 
 
+def open_folder(name, dir_fd):
+    return os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=dir_fd)
+
+
+def add_level(fd, name):
+    """Makes folder `name` in `fd` with a one-byte file "f"; returns it open, `fd` closed."""
+    os.mkdir(name, dir_fd=fd)
+    inner = open_folder(name, fd)
+    os.close(fd)
+    file = os.open("f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=inner)
+    os.write(file, b"x")
+    os.close(file)
+    return inner
+
+
 def write_chain(root, levels, name):
     """One folder inside the other, made through descriptors: any depth costs the same per level."""
     fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
     for _ in range(levels):
-        os.mkdir(name, dir_fd=fd)
-        inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
-        os.close(fd)
-        fd = inner
-        file = os.open("f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
-        os.write(file, b"x")
-        os.close(file)
+        fd = add_level(fd, name)
     os.close(fd)
     return {"files": levels, "bytes": levels, "folders": levels, "entries": levels}
+
+
+def add_empty_after(fd, deep, tried):
+    """Adds an empty folder that the listing of `fd` gives after `deep`, whatever order the file system
+    keeps; `tried` holds the name that served last, which the same file system lists alike."""
+    for index in range(tried[0], tried[0] + 1000):
+        name = f"e{index}"
+        os.mkdir(name, dir_fd=fd)
+        listed = os.listdir(fd)
+        if listed.index(name) > listed.index(deep):
+            tried[0] = index
+            return
+        os.rmdir(name, dir_fd=fd)
+    raise SystemExit("gen_tree: no name lists after the deep folder")
+
+
+def write_comb(root, levels=20_000):
+    """The chain where each level beside its deep folder holds an empty one listed after it."""
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    tried = [0]
+    for _ in range(levels):
+        parent = os.dup(fd)
+        fd = add_level(fd, "d")
+        add_empty_after(parent, "d", tried)
+        os.close(parent)
+    os.close(fd)
+    return {"files": levels, "bytes": levels, "folders": 2 * levels, "entries": 2 * levels}
+
+
+def write_chains(root, count=200, levels=1_000):
+    """`count` chains of `levels` side by side."""
+    for index in range(count):
+        top = os.path.join(root, f"c{index}")
+        os.mkdir(top)
+        write_chain(top, levels, "d")
+    folders = count * (levels + 1)
+    return {"files": count * levels, "bytes": count * levels, "folders": folders, "entries": folders}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir")
-    parser.add_argument("--size", choices=sorted([*SIZES, *CHAINS]), default="small")
+    parser.add_argument("--size", choices=sorted([*SIZES, *CHAINS, *SHAPES]), default="small")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
     if os.path.exists(args.out_dir):
@@ -163,6 +212,10 @@ def main():
     os.makedirs(root)
     if args.size in CHAINS:
         totals = write_chain(root, *CHAINS[args.size])
+    elif args.size == "comb":
+        totals = write_comb(root)
+    elif args.size == "chains":
+        totals = write_chains(root)
     else:
         files, folders = SIZES[args.size]
         generator = Generator(root, files, folders, args.seed)

@@ -2,9 +2,11 @@
 """Scan benchmark: the scan engine against `du -s --apparent-size -B1` and a
 bare eight-thread walker on synthetic trees, in one invocation.
 
-Usage: bench/scan_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N]
-Trees are generated once into WORK/SIZE (bench/gen_tree.py) and reused. A
-chain of 20,000 nested folders is timed against du as well.
+Usage: bench/scan_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N] [--cpus LIST]
+Trees are generated once into WORK/SIZE (bench/gen_tree.py) and reused. The
+deep shapes (a chain of 20,000 nested folders, the comb, 200 chains of 1,000)
+are timed against du as well. With --cpus every command runs under
+`taskset -c LIST`.
 """
 import argparse
 import json
@@ -26,15 +28,24 @@ def ensure_tree(work, size):
         return os.path.join(out, "tree"), json.load(handle)
 
 
+DEEP_SHAPES = ["chain", "comb", "chains"]
+PINNED = []
+
+
+def pinned(command):
+    """`command` under taskset when --cpus was given."""
+    return [*PINNED, *command]
+
+
 def time_du(tree):
     started = time.perf_counter()
-    subprocess.run(["du", "-s", "--apparent-size", "-B1", tree], check=False, stdout=subprocess.DEVNULL,
+    subprocess.run(pinned(["du", "-s", "--apparent-size", "-B1", tree]), check=False, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     return time.perf_counter() - started
 
 
 def run_bench(binary, mode, tree):
-    output = subprocess.run([binary, mode, tree], check=True, capture_output=True, text=True).stdout
+    output = subprocess.run(pinned([binary, mode, tree]), check=True, capture_output=True, text=True).stdout
     return json.loads(output)
 
 
@@ -64,9 +75,9 @@ def measure(binary, tree, totals, repeat):
     }
 
 
-def measure_chain(binary, work, repeat):
-    """The engine and du in turns on the 20,000-deep chain, which the floor walker cannot open."""
-    tree, totals = ensure_tree(work, "chain")
+def measure_deep(binary, work, shape, repeat):
+    """The engine and du in turns on one deep shape, which the floor walker cannot open."""
+    tree, totals = ensure_tree(work, shape)
     time_du(tree)
     du, engine = [], []
     last = None
@@ -75,8 +86,9 @@ def measure_chain(binary, work, repeat):
         last = run_bench(binary, "engine", tree)
         engine.append(last["seconds"])
     du_s, engine_s = statistics.median(du), statistics.median(engine)
-    equal = last["files"] == totals["files"] and last["bytes"] == totals["bytes"]
-    print(f"chain of {totals['folders']} folders: engine {engine_s:.3f} s, du {du_s:.3f} s, "
+    equal = last["files"] == totals["files"] and last["bytes"] == totals["bytes"] and \
+        last["folders"] == totals["folders"] + 1
+    print(f"{shape:6} {totals['folders']:>8} folders: engine {engine_s:.3f} s, du {du_s:.3f} s, "
           f"engine/du {engine_s / du_s:.2f}x, totals {'equal' if equal else 'DIFFER'}")
 
 
@@ -87,7 +99,11 @@ def parse_bench_args(description):
     parser.add_argument("--sizes", default="small,large")
     parser.add_argument("--work", default="/tmp/vorntide-bench")
     parser.add_argument("--repeat", type=int, default=3)
-    return parser.parse_args()
+    parser.add_argument("--cpus", help="run every command under taskset -c CPUS")
+    args = parser.parse_args()
+    if args.cpus:
+        PINNED[:] = ["taskset", "-c", args.cpus]
+    return args
 
 
 def main():
@@ -109,7 +125,8 @@ def main():
         first, last = results[0], results[-1]
         grown = (last["bytes_per_node"] * last["folders"] - first["bytes_per_node"] * first["folders"])
         print(f"memory per additional folder node: {grown / (last['folders'] - first['folders']):.0f} bytes")
-    measure_chain(binary, args.work, args.repeat)
+    for shape in DEEP_SHAPES:
+        measure_deep(binary, args.work, shape, args.repeat)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "platform/files/paths.h"
 #include "platform/listing/dir_search.h"
 #include "platform/listing/hard_link.h"
+#include "platform/text/counts.h"
 
 namespace zov_cli {
 namespace {
@@ -24,8 +25,9 @@ bool is_skipped(const platform::EntryInfo& entry) {
   return is_dir && is_reparse && (entry.reparse_tag & platform::kReparseTagNameSurrogate) == 0;
 }
 
+// Sums stop at the largest value: no entry can make a total smaller.
 void count_file(Node& folder, const platform::EntryInfo& entry) {
-  folder.bytes += entry.size;
+  folder.bytes = platform::add_saturating(folder.bytes, entry.size);
   folder.files += 1;
 }
 
@@ -120,12 +122,26 @@ class Walker {
       std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
       Frame child = start_frame(std::move(name), kept ? folder.depth - 1 : 0, std::move(inherited),
                                 kept ? std::optional<std::string>(shown_) : std::nullopt, parent_end);
-      list(child, folders_.enter(entry.name, visitor(child)));
-      stack_.push_back(std::move(child));
-      return;
+      const platform::FolderRead read = folders_.enter(entry.name, entry.info, visitor(child));
+      if (read != platform::FolderRead::elsewhere) {
+        list(child, read);
+        stack_.push_back(std::move(child));
+        return;
+      }
+      // A folder on another file system counts as a link to it does.
+      shown_.resize(parent_end);
+      if (!kept) {
+        count_file(folder.node, entry.info);
+        return;
+      }
+      name = std::move(child.node.name);
     }
-    count_file(folder.node, entry.info);
-    Node file{std::move(name), {}, entry.info.size, 0, 0, std::nullopt, {}};
+    visit_file(folder, std::move(name), entry.info);
+  }
+
+  void visit_file(Frame& folder, std::string name, const platform::EntryInfo& info) {
+    count_file(folder.node, info);
+    Node file{std::move(name), {}, info.size, 0, 0, std::nullopt, {}};
     file.path = platform::join_path(shown_, file.name);
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);
@@ -146,9 +162,9 @@ class Walker {
   }
 
   static void add_child(Frame& parent, Node child) {
-    parent.node.bytes += child.bytes;
-    parent.node.files += child.files;
-    parent.node.dirs += child.dirs;
+    parent.node.bytes = platform::add_saturating(parent.node.bytes, child.bytes);
+    parent.node.files = platform::add_saturating(parent.node.files, child.files);
+    parent.node.dirs = platform::add_saturating(parent.node.dirs, child.dirs);
     if (parent.depth != 0) parent.node.children.push_back(std::move(child));
   }
 

@@ -30,26 +30,21 @@ ListingSystem system_listing() {
   return {std::move(search), [] { return std::chrono::steady_clock::now(); }};
 }
 
-bool is_denied_code(std::uint32_t error) {
-  return error == code::kPathNotFound || error == code::kAccessDenied || error == code::kNotReady ||
-         error == code::kSharingViolation || error == code::kLockViolation;
-}
+bool is_denied_code(std::uint32_t error) { return error != code::kSuccess && error != code::kFileNotFound; }
 
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel) {
   return enum_dir(path, cancel, system_listing());
 }
 
-VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& cancel, const ListingSystem& system,
-                            const EntryVisit& visit) {
-  VisitedListing visited;
-  ListingFlags& flags = visited.flags;
-  const auto started = system.now();
-  platform::FoundEntry entry;
-  platform::SearchStart start = open(entry);
-  if (!start.search) {
-    flags.denied = is_denied_code(start.error);
-    return visited;
+ListingFlags visit_search(platform::DirSearch* search, std::uint32_t open_error, platform::FoundEntry& first,
+                          std::chrono::steady_clock::time_point started, const std::atomic<bool>& cancel,
+                          const ListingSystem& system, const EntryVisit& visit) {
+  ListingFlags flags;
+  if (search == nullptr) {
+    flags.denied = is_denied_code(open_error);
+    return flags;
   }
+  platform::FoundEntry& entry = first;
   std::size_t collected = 0;
   for (;;) {
     if (!is_dot_entry(entry.name)) {
@@ -57,7 +52,7 @@ VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& c
       ++collected;
     }
     std::uint32_t error = 0;
-    if (!start.search->next(entry, error)) {
+    if (!search->next(entry, error)) {
       flags.denied = error != code::kSuccess && error != code::kNoMoreFiles;
       break;
     }
@@ -72,19 +67,18 @@ VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& c
       }
     }
   }
-  visited.search = std::move(start.search);
-  return visited;
+  return flags;
 }
 
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system) {
   DirListing listing;
-  const std::string pattern = platform::search_pattern(path);
-  const ListingFlags flags =
-      visit_search([&](platform::FoundEntry& first) { return system.search->first(pattern, first); }, cancel, system,
-                   [&](ChildBrief&& entry, const std::optional<platform::HardLink>&) {
-                     listing.entries.push_back(std::move(entry));
-                   })
-          .flags;
+  const auto started = system.now();
+  platform::FoundEntry first;
+  const platform::SearchStart start = system.search->first(platform::search_pattern(path), first);
+  const ListingFlags flags = visit_search(start.search.get(), start.error, first, started, cancel, system,
+                                          [&](ChildBrief&& entry, const std::optional<platform::HardLink>&) {
+                                            listing.entries.push_back(std::move(entry));
+                                          });
   listing.timed_out = flags.timed_out;
   listing.denied = flags.denied;
   listing.cancelled = flags.cancelled;

@@ -50,7 +50,9 @@ struct ListingSystem {
 
 ListingSystem system_listing();
 
-// True for the error codes that mark a listing as denied.
+// True for the error codes of a search that could not start that mark its
+// listing as denied: every code but the one of a folder without any entry
+// (an empty drive root).
 bool is_denied_code(std::uint32_t error);
 
 // The flags of one listing; at most one is set.
@@ -63,20 +65,15 @@ struct ListingFlags {
 // Receives each listed entry in listing order, with the file behind it when
 // the entry is a file with several names.
 using EntryVisit = std::function<void(ChildBrief&&, const std::optional<platform::HardLink>&)>;
-// Starts the search of the folder to list, reading its first entry.
-using SearchOpener = std::function<platform::SearchStart(platform::FoundEntry&)>;
 
-// A listing handed out entry by entry, with its search: kept open, it lets
-// the caller open the folder's subfolders below it.
-struct VisitedListing {
-  ListingFlags flags;
-  std::unique_ptr<platform::DirSearch> search;  // null when the search did not start
-};
-
-// Lists the folder that `open` starts as enum_dir does, handing each entry to
-// `visit` instead of collecting them.
-VisitedListing visit_search(const SearchOpener& open, const std::atomic<bool>& cancel, const ListingSystem& system,
-                            const EntryVisit& visit);
+// Lists, as enum_dir does, the folder whose `search` began at `started` with
+// the entry `first` (null when it could not start, with `open_error`),
+// handing each entry to `visit` instead of collecting them. The search stays
+// with the caller: kept open, it lets the caller open the folder's subfolders
+// below it.
+ListingFlags visit_search(platform::DirSearch* search, std::uint32_t open_error, platform::FoundEntry& first,
+                          std::chrono::steady_clock::time_point started, const std::atomic<bool>& cancel,
+                          const ListingSystem& system, const EntryVisit& visit);
 
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel);
 DirListing enum_dir(std::string_view path, const std::atomic<bool>& cancel, const ListingSystem& system);

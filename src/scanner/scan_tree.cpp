@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/files/paths.h"
+#include "platform/text/counts.h"
 
 namespace scanner {
 namespace {
@@ -135,34 +136,43 @@ std::string ScanTree::path_below_root(std::uint32_t id, char separator) const {
 
 std::string ScanTree::path_of(std::uint32_t id) const { return path_of_with(id, platform::kSeparator); }
 
-void ScanTree::add_to_sums(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs) {
-  if (bytes == 0 && files == 0 && dirs == 0) return;
-  // Runs once per listed folder along its whole parent chain: ancestors in
-  // the same segment are reached by offset, and a parent created just before
-  // its child (a chain of single subfolders) by a step the processor predicts.
-  std::uint32_t at = id;
-  while (at != kNoNode) {
-    const SegmentPosition position = locate(at);
-    const std::uint32_t segment_start = at - position.offset;
-    TreeNode* const base = segments_[position.segment];
-    TreeNode* up = base + position.offset;
-    for (;;) {
-      up->sum_bytes += bytes;
-      up->sum_files += files;
-      up->sum_dirs += dirs;
-      const std::uint32_t parent = up->parent;
-      if (parent == at - 1 && at != segment_start) {
-        --up;
-        --at;
-      } else if (parent != kNoNode && parent >= segment_start) {
-        up = base + (parent - segment_start);
-        at = parent;
-      } else {
-        at = parent;
-        break;
+void ScanTree::note_own_figures(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs) {
+  noted_.push_back({id, true, bytes, files, dirs});
+}
+
+std::size_t ScanTree::add_noted_figures() {
+  // A parent's id is below its children's. Taken largest id first, a node
+  // has received from every noted node below it before it hands its figures
+  // up, in the place its own entry leaves: the list never grows.
+  const auto later = [](const NotedFigures& a, const NotedFigures& b) { return a.id < b.id; };
+  std::make_heap(noted_.begin(), noted_.end(), later);
+  std::size_t visited = 0;
+  while (!noted_.empty()) {
+    const std::uint32_t id = noted_.front().id;
+    TreeNode& at = node(id);
+    NotedFigures handed_up{at.parent, false, 0, 0, 0};
+    do {
+      std::pop_heap(noted_.begin(), noted_.end(), later);
+      const NotedFigures& figures = noted_.back();
+      if (figures.own) {
+        at.own_bytes = figures.bytes;
+        at.own_files = figures.files;
+        at.own_dirs = figures.dirs;
       }
-    }
+      handed_up.bytes = platform::add_saturating(handed_up.bytes, figures.bytes);
+      handed_up.files = platform::add_saturating(handed_up.files, figures.files);
+      handed_up.dirs = platform::add_saturating(handed_up.dirs, figures.dirs);
+      noted_.pop_back();
+    } while (!noted_.empty() && noted_.front().id == id);
+    ++visited;
+    at.sum_bytes = platform::add_saturating(at.sum_bytes, handed_up.bytes);
+    at.sum_files = platform::add_saturating(at.sum_files, handed_up.files);
+    at.sum_dirs = platform::add_saturating(at.sum_dirs, handed_up.dirs);
+    if (at.parent == kNoNode || (handed_up.bytes == 0 && handed_up.files == 0 && handed_up.dirs == 0)) continue;
+    noted_.push_back(handed_up);
+    std::push_heap(noted_.begin(), noted_.end(), later);
   }
+  return visited;
 }
 
 std::vector<ChildMeta> ScanTree::children_meta(std::uint32_t id) const {

@@ -105,8 +105,16 @@ class ScanTree {
 
   std::vector<ChildMeta> children_meta(std::uint32_t id) const;
 
-  // Adds the three figures to the sums of the node and of every ancestor.
-  void add_to_sums(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs);
+  // Notes the own figures of node `id`, merged now: they are set, and added
+  // to the sums of the node and of every ancestor, by the next
+  // add_noted_figures. Until then the node counts as holding nothing, so the
+  // sums always agree with what the tree holds.
+  void note_own_figures(std::uint32_t id, std::uint64_t bytes, std::uint64_t files, std::uint64_t dirs);
+  std::size_t noted_count() const { return noted_.size(); }
+  // Adds every noted node's figures up its parent chain, visiting each node
+  // on the way once however many noted nodes lie below it, and allocating
+  // nothing. Sums stop at the largest value. Returns the nodes visited.
+  std::size_t add_noted_figures();
 
  private:
   static constexpr std::uint32_t kFirstSegmentBits = 10;
@@ -128,6 +136,17 @@ class ScanTree {
   // child created needs no walk along the list.
   std::uint32_t last_parent_ = kNoNode;
   std::uint32_t last_created_child_ = kNoNode;
+
+  // Figures waiting to be added: a node's own (`own` set) or those its
+  // children hand up.
+  struct NotedFigures {
+    std::uint32_t id;
+    bool own;
+    std::uint64_t bytes;
+    std::uint64_t files;
+    std::uint64_t dirs;
+  };
+  std::vector<NotedFigures> noted_;
 };
 
 // The tree as shared by a scan's threads and the command layer. Writers take

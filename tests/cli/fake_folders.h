@@ -43,7 +43,8 @@ class FakeFolders final : public platform::FolderWalk {
     entered_.assign(1, std::string(dir));
     return read(visit);
   }
-  platform::FolderRead enter(std::string_view name, platform::FolderEntryVisitor visit) override {
+  platform::FolderRead enter(std::string_view name, const platform::EntryInfo&,
+                             platform::FolderEntryVisitor visit) override {
     entered_.push_back(platform::join_path(entered_.back(), name));
     return read(visit);
   }

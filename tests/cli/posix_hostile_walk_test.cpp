@@ -1,15 +1,22 @@
 // zov-cli's walk of trees that are deep, changed while they are walked,
-// hard-linked or only partly accessible.
+// hard-linked, only partly accessible, short of descriptors or of impossible
+// sizes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <limits>
+#include <map>
+#include <regex>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "support/folder_chain.h"
 #include "support/folder_swapper.h"
+#include "support/hostile_fixtures.h"
 #include "support/outside_count.h"
+#include "support/shimmed_runs.h"
 #include "support/temp_tree.h"
 #include "support/two_name_files.h"
 #include "walk.h"
@@ -42,6 +49,7 @@ TEST_F(HostileWalkTest, ATwentyThousandDeepChainWalksWithExactTotals) {
   ASSERT_EQ(root.children.size(), 1u);
   EXPECT_EQ(root.children[0].path, tree.path("d"));
   EXPECT_EQ(root.children[0].dirs, kLevels);
+  test_support::expect_openat2_refused_when_told();
 }
 
 TEST_F(HostileWalkTest, FoldersSwappedForLinksWhileWalkingAreNeverFollowed) {
@@ -56,6 +64,7 @@ TEST_F(HostileWalkTest, FoldersSwappedForLinksWhileWalkingAreNeverFollowed) {
     EXPECT_LE(root.dirs, kFolders + 1) << "run " << attempt;
   }
   EXPECT_GT(swapper.swaps(), 0u);
+  test_support::expect_openat2_refused_when_told();
 }
 
 TEST_F(HostileWalkTest, AFileWithSeveralNamesCountsOnceAtTheFirstNameMet) {
@@ -156,6 +165,79 @@ TEST(HostileWalkRun, AFolderNobodyCanOpenCountsAsDenied) {
   }
   const std::string text = test_support::output_as_nobody(ZOV_CLI_PATH " '" + tree.path() + "'");
   EXPECT_NE(text.find(" ｜ 1 项拒绝访问 ｜ "), std::string::npos) << text;
+}
+
+test_support::Figures report_figures(const nlohmann::json& report) {
+  return {report["files"], report["total_bytes"], report["dirs"], report["denied"]};
+}
+
+// A deep chain whose every level holds a folder listed after the deep one, or many chains.
+TEST(HostileWalkRun, DeepShapesOpenEachFolderBelowItsParentWithExactTotals) {
+  test_support::expect_deep_shapes_open_below_parents(ZOV_CLI_PATH " --json", report_figures);
+}
+
+TEST(HostileWalkRun, AWalkUnderALowDescriptorLimitCountsEveryFolder) {
+  test_support::expect_every_folder_counted_with_few_descriptors(ZOV_CLI_PATH " --json", report_figures);
+}
+
+TEST(HostileWalkRun, AFolderThatCannotBeOpenedForAnyReasonIsDenied) {
+  test_support::expect_folders_that_cannot_be_opened_denied(ZOV_CLI_PATH " --json", report_figures);
+}
+
+// A file system mounted in the tree and a folder bound into it from outside
+// are not walked: each counts as a link to a folder does, a file of 0 bytes.
+// Also where openat2 is refused and the mounts are told another way.
+TEST(HostileWalkRun, FoldersMountedInTheTreeAreNotWalked) {
+  TempTree tree;
+  tree.file("root/a/file", 6);
+  tree.dir("root/a/mounted");
+  tree.dir("root/a/bound");
+  tree.file("outside/far", 9);
+  const std::string mounted = tree.path("root/a/mounted");
+  const std::string bound = tree.path("root/a/bound");
+  const std::string report_file = tree.path("shim-report");
+  for (const std::string refusal : {"", "VT_REFUSE_OPENAT2=1", "VT_REFUSE_OPENAT2=38"}) {
+    const std::string program = refusal.empty() ? "" : test_support::with_listing_shim(refusal, report_file);
+    // In a mount namespace of its own, so that the mounts vanish with it.
+    const std::string output = test_support::command_output(
+        "unshare --mount sh -c \"mount -t tmpfs none '" + mounted + "' && echo abc > '" + mounted + "/inside' && " +
+        "mount --bind '" + tree.path("outside") + "' '" + bound + "' && mountpoint -q '" + mounted +
+        "' && mountpoint -q '" + bound + "' && " + program + " " ZOV_CLI_PATH " --json '" + tree.path("root") + "'\"");
+    ASSERT_TRUE(nlohmann::json::accept(output)) << "the mounts could not be made: " << output;
+    const auto report = nlohmann::json::parse(output);
+    const auto figures = report_figures(report);
+    EXPECT_EQ(std::tie(figures.files, figures.bytes, figures.folders, figures.denied), std::make_tuple(3u, 6u, 2u, 0u))
+        << refusal;
+    const auto& folder = report["tree"]["children"].at(0);
+    ASSERT_EQ(folder["name"], "a");
+    std::map<std::string, std::uint64_t> children;
+    for (const auto& child : folder["children"]) children[child["name"]] = child["bytes"];
+    EXPECT_EQ(children, (std::map<std::string, std::uint64_t>{{"bound", 0}, {"file", 6}, {"mounted", 0}})) << refusal;
+    if (!refusal.empty()) {
+      const auto seen = test_support::shim_report(report_file);
+      ASSERT_TRUE(seen) << refusal;
+      EXPECT_GT(seen->refused_openat2, 0) << refusal;
+    }
+  }
+}
+
+TEST(HostileWalkRun, TotalsStopAtTheLargestValueAndSharesAtAHundredPercent) {
+  TempTree tree(test_support::fast_temp_base());
+  test_support::add_files_past_the_largest_total(tree);
+  const std::pair<std::string, int> roots_and_rows[] = {{"together", 3}, {"apart", 3}, {"", 2}};
+  for (const auto& [root, rows] : roots_and_rows) {
+    const auto figures = test_support::figures_of(
+        test_support::command_output(ZOV_CLI_PATH " --json '" + tree.path(root) + "'"), report_figures);
+    EXPECT_EQ(figures.bytes, std::numeric_limits<std::uint64_t>::max()) << root;
+    const std::string text = test_support::command_output(ZOV_CLI_PATH " '" + tree.path(root) + "'");
+    const std::regex share(R"(\s(\d+\.\d)%  )");
+    int shares = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), share); it != std::sregex_iterator(); ++it) {
+      EXPECT_LE(std::stod((*it)[1]), 100.0) << text;
+      ++shares;
+    }
+    EXPECT_EQ(shares, rows) << text;
+  }
 }
 
 }  // namespace

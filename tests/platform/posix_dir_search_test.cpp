@@ -3,9 +3,11 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "deep_chain.h"
 #include "platform/listing/dir_search.h"
+#include "support/shimmed_runs.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -97,20 +99,26 @@ TEST(PosixDirSearch, OpensBelowAnOpenSearchWithoutFollowingLinks) {
   auto base = api.first(tree.path(), entry);
   ASSERT_TRUE(base.search);
   ASSERT_TRUE(api.searches_below());
+  // A link met is refused as a link (openat2) or as no folder (one name at a time).
+  const std::set<std::uint32_t> link_refused = {1921, 267};
   const struct {
     std::string relative;
-    std::uint32_t error;
+    std::set<std::uint32_t> errors;
   } cases[] = {
-      {"sub", 0},           {"sub/inner", 0}, {deep, 0},
-      {"link", 1921},        // a link in a folder's place is never followed
-      {"link/inner", 1921},  // nor one on the way to it
-      {"plain", 267},       {"missing", 3},
+      {"sub", {0}},
+      {"sub/inner", {0}},
+      {deep, {0}},
+      {"link", link_refused},        // a link in a folder's place is never followed
+      {"link/inner", link_refused},  // nor one on the way to it
+      {"plain", {267}},
+      {"missing", {3}},
   };
-  for (const auto& [relative, error] : cases) {
+  for (const auto& [relative, errors] : cases) {
     const auto below = api.first_below(*base.search, relative, entry);
-    EXPECT_EQ(below.error, error) << relative;
-    EXPECT_EQ(below.search != nullptr, error == 0) << relative;
+    EXPECT_TRUE(errors.count(below.error)) << relative << ": " << below.error;
+    EXPECT_EQ(below.search != nullptr, below.error == 0) << relative;
   }
+  test_support::expect_openat2_refused_when_told();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "deep_chain.h"
 #include "folder_listing.h"
@@ -109,6 +110,52 @@ TEST(PosixReadFolderEntries, OpensFoldersBeyondThePathLimit) {
   ASSERT_TRUE(listing.opened);
   EXPECT_EQ(listing.entries.at("leaf-file").size, 1u);
   EXPECT_FALSE(list(chain.path() + "/missing").opened);
+}
+
+// Walks down a chain deeper than the walk keeps open below "top", moves the
+// chain out from under "top", and walks back up: the way up by ".." now
+// leads elsewhere, so the walk must not take it.
+TEST(PosixFolderWalk, ClimbsBackOnlyIntoTheFolderItLeft) {
+  constexpr int kLevels = 100;
+  TempTree tree;
+  tree.file("top/sibling/marker", 7);
+  fs::path chain = tree.root() / "top";
+  for (int level = 0; level < kLevels; ++level) fs::create_directory(chain /= "c");
+  std::vector<std::string> names;
+  const auto record = [&names](std::string_view name, const platform::EntryInfo&) { names.emplace_back(name); };
+  const auto walk = platform::system_folder_walk();
+  ASSERT_EQ(walk->enter_root(tree.path(), record), platform::FolderRead::complete);
+  ASSERT_EQ(walk->enter("top", {}, record), platform::FolderRead::complete);
+  for (int level = 0; level < kLevels; ++level) {
+    ASSERT_EQ(walk->enter("c", {}, record), platform::FolderRead::complete);
+  }
+  fs::rename(tree.root() / "top" / "c", tree.root() / "elsewhere");
+  for (int level = 0; level < kLevels; ++level) walk->leave();
+  names.clear();
+  EXPECT_EQ(walk->enter("sibling", {}, record), platform::FolderRead::complete);
+  EXPECT_EQ(names, std::vector<std::string>{"marker"});
+}
+
+// The same one level up, through the directory search: climbing back from a
+// folder leads to its parent only while it still lies there.
+TEST(PosixDirSearch, OpensTheParentAgainOnlyWhereTheFolderStillLies) {
+  TempTree tree;
+  tree.file("top/sibling/marker", 7);
+  tree.dir("top/moved");
+  platform::DirSearchApi& api = platform::system_dir_search();
+  platform::FoundEntry entry;
+  const auto top = api.first(tree.path("top"), entry);
+  ASSERT_TRUE(top.search && top.search->key());
+  const auto moved = api.first_below(*top.search, "moved", entry);
+  ASSERT_TRUE(moved.search);
+  const auto again = api.parent_of(*moved.search, *top.search->key());
+  ASSERT_TRUE(again.search) << again.error;
+  EXPECT_EQ(again.search->key(), top.search->key());
+  EXPECT_TRUE(api.first_below(*again.search, "sibling", entry).search);
+  fs::rename(tree.path("top/moved"), tree.path("moved"));
+  const auto elsewhere = api.parent_of(*moved.search, *top.search->key());
+  EXPECT_FALSE(elsewhere.search);
+  EXPECT_NE(elsewhere.error, 0u);
 }
 
 }  // namespace

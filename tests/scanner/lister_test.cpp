@@ -58,9 +58,12 @@ TEST_F(ListerTest, ListsEntriesInOrderWithoutDotsAndClosesTheSearch) {
   EXPECT_EQ(fake->open_searches(), 0);
 }
 
-TEST_F(ListerTest, ClassifiesStartFailures) {
-  const std::pair<std::uint32_t, bool> cases[] = {{2, false}, {3, true},  {5, true},    {21, true},
-                                                  {32, true}, {33, true}, {267, false}, {1117, false}};
+TEST_F(ListerTest, AFolderThatCannotBeListedForAnyReasonIsDenied) {
+  // Only a folder without any entry, an empty drive root, fails to start without a fault.
+  const std::pair<std::uint32_t, bool> cases[] = {
+      {2, false}, {3, true},  {4, true},  {5, true},   {8, true},   {21, true},
+      {31, true}, {32, true}, {33, true}, {206, true}, {267, true}, {1117, true},
+  };
   for (const auto& [code, denied] : cases) {
     const DirListing listing = list(refused(code));
     EXPECT_TRUE(listing.entries.empty());

@@ -1,19 +1,24 @@
-// Scans of trees that are deep, changed while they are scanned, hard-linked
-// or only partly accessible.
+// Scans of trees that are deep, changed while they are scanned, hard-linked,
+// only partly accessible, short of descriptors or of impossible sizes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "support/folder_chain.h"
 #include "support/folder_swapper.h"
+#include "support/hostile_fixtures.h"
+#include "support/limited_dir_search.h"
 #include "support/outside_count.h"
 #include "support/scan_run.h"
+#include "support/shimmed_runs.h"
 #include "support/temp_tree.h"
+#include "support/tree_checks.h"
 #include "support/two_name_files.h"
 
 namespace {
@@ -42,6 +47,7 @@ TEST(HostileTrees, ATwentyThousandDeepChainScansWithExactTotals) {
     ASSERT_EQ(node.sum_files, id == 0 ? kLevels : kLevels + 1 - id) << id;
     ASSERT_EQ(node.sum_dirs, kLevels - id) << id;
   }
+  test_support::expect_openat2_refused_when_told();
 }
 
 TEST(HostileTrees, FoldersSwappedForLinksWhileScanningAreNeverFollowed) {
@@ -58,6 +64,7 @@ TEST(HostileTrees, FoldersSwappedForLinksWhileScanningAreNeverFollowed) {
     EXPECT_LE(run.tree->tree.size(), kFolders + 1) << "run " << attempt;
   }
   EXPECT_GT(swapper.swaps(), 0u);
+  test_support::expect_openat2_refused_when_told();
 }
 
 // Three names of one file in two folders, one name of another file inside and
@@ -125,6 +132,76 @@ TEST(HostileTrees, AFolderThatCanBeReadButNotEnteredIsDeniedWithItsSubfolders) {
   // root, open, half and its two subfolders, which stay folders and are tried.
   EXPECT_EQ(totals["folders"], 5);
   EXPECT_EQ(totals["denied_dirs"], 3);
+}
+
+test_support::Figures totals_figures(const nlohmann::json& totals) {
+  return {totals["files"], totals["bytes"], totals["folders"], totals["denied_dirs"]};
+}
+
+// Many folders waiting at once, or one deep chain.
+TEST(HostileTrees, DeepShapesOpenEachFolderBelowItsParentWithExactTotals) {
+  test_support::expect_deep_shapes_open_below_parents(SCAN_TOTALS_PATH, totals_figures);
+}
+
+TEST(HostileTrees, AScanUnderALowDescriptorLimitCountsEveryFolder) {
+  test_support::expect_every_folder_counted_with_few_descriptors(SCAN_TOTALS_PATH, totals_figures);
+}
+
+TEST(HostileTrees, AScanShortOfDescriptorsWaitsForItsOwnToClose) {
+  TempTree tree(test_support::fast_temp_base());
+  test_support::make_chains(tree.root(), 200, 20);
+  // Ten searches open at once leave each of the eight workers room for one
+  // beside its parent's and the root's, once it holds no more than that.
+  for (const std::size_t limit : {10, 16}) {
+    auto limited = std::make_shared<test_support::LimitedDirSearch>(limit);
+    auto run = test_support::start_scan(tree.path(), {limited, [] { return std::chrono::steady_clock::now(); }});
+    const auto done = done_of(run.until_done(std::chrono::minutes(2)));
+    EXPECT_GT(limited->refusals(), 0u) << "the scan never ran short of searches";
+    EXPECT_LE(limited->most_open(), limit);
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_EQ(done.files, 4000u) << limit << " searches";
+    std::lock_guard lock(run.tree->mutex);
+    EXPECT_EQ(run.tree->tree.size(), 4201u) << limit << " searches";
+    for (std::uint32_t id = 0; id < run.tree->tree.size(); ++id) {
+      EXPECT_FALSE(run.tree->tree.node(id).denied) << limit << " searches: " << run.tree->tree.path_of(id);
+    }
+    test_support::expect_sums_add_up(run.tree->tree);
+  }
+}
+
+TEST(HostileTrees, AScanWithoutRoomToOpenFoldersDeniesThemAndEnds) {
+  TempTree tree(test_support::fast_temp_base());
+  test_support::make_chains(tree.root(), 50, 5);
+  // The root's search and one more: no folder below a subfolder can be opened.
+  auto limited = std::make_shared<test_support::LimitedDirSearch>(2);
+  auto run = test_support::start_scan(tree.path(), {limited, [] { return std::chrono::steady_clock::now(); }});
+  const auto done = done_of(run.until_done(std::chrono::minutes(2)));
+  EXPECT_FALSE(done.cancelled);
+  std::lock_guard lock(run.tree->mutex);
+  std::uint64_t denied = 0;
+  for (std::uint32_t id = 0; id < run.tree->tree.size(); ++id) {
+    const auto& node = run.tree->tree.node(id);
+    EXPECT_TRUE(node.done) << run.tree->tree.path_of(id);
+    denied += node.denied;
+  }
+  EXPECT_GT(denied, 0u);
+  EXPECT_EQ(run.tree->tree.node(0).sum_files, done.files);
+}
+
+TEST(HostileTrees, AFolderThatCannotBeOpenedForAnyReasonIsDenied) {
+  test_support::expect_folders_that_cannot_be_opened_denied(SCAN_TOTALS_PATH, totals_figures);
+}
+
+TEST(HostileTrees, TotalsStopAtTheLargestValue) {
+  TempTree tree(test_support::fast_temp_base());
+  test_support::add_files_past_the_largest_total(tree);
+  for (const std::string root : {"together", "apart", ""}) {
+    auto run = test_support::start_scan(tree.path(root));
+    const auto done = done_of(run.until_done());
+    EXPECT_EQ(done.bytes, std::numeric_limits<std::uint64_t>::max()) << root;
+    std::lock_guard lock(run.tree->mutex);
+    EXPECT_EQ(run.tree->tree.node(0).sum_bytes, std::numeric_limits<std::uint64_t>::max()) << root;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/eventually.h"
 #include "support/fake_dir_search.h"
 #include "support/scan_run.h"
+#include "support/tree_checks.h"
 
 namespace {
 
@@ -158,19 +159,8 @@ TEST_F(ScanTest, SumsOfEveryNodeEqualOwnPlusChildren) {
   ASSERT_EQ(tree.size(), folders.size());
   EXPECT_EQ(tree.node(0).sum_bytes, done.bytes);
   EXPECT_EQ(tree.node(0).sum_files, done.files);
-  for (std::uint32_t id = 0; id < tree.size(); ++id) {
-    const auto& node = tree.node(id);
-    ASSERT_TRUE(node.done);
-    std::uint64_t bytes = node.own_bytes, files = node.own_files, dirs = node.own_dirs;
-    for (const auto child : tree.children(id)) {
-      bytes += tree.node(child).sum_bytes;
-      files += tree.node(child).sum_files;
-      dirs += tree.node(child).sum_dirs;
-    }
-    EXPECT_EQ(node.sum_bytes, bytes);
-    EXPECT_EQ(node.sum_files, files);
-    EXPECT_EQ(node.sum_dirs, dirs);
-  }
+  for (std::uint32_t id = 0; id < tree.size(); ++id) ASSERT_TRUE(tree.node(id).done);
+  test_support::expect_sums_add_up(tree);
 }
 
 // Holds the root listing until released, so a test can act while it runs.

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
+
 #include "scanner/scan_tree.h"
+#include "support/tree_checks.h"
 
 namespace {
 
@@ -111,6 +116,51 @@ TEST(ScanTree, ChildrenMetaReflectsTheChildren) {
   EXPECT_FALSE(rows[1].denied.has_value() || rows[1].timed_out.has_value());
   EXPECT_EQ(rows[2].denied, true);
   EXPECT_EQ(rows[2].done, true);
+}
+
+TEST(ScanTree, NotedFiguresReachEveryAncestorVisitingEachNodeOnce) {
+  // A chain of 1,000 with a second child at every level, noted in a shuffled order.
+  ScanTree tree("r");
+  std::vector<std::uint32_t> nodes = {0};
+  std::uint32_t deep = 0;
+  for (int level = 0; level < 1000; ++level) {
+    const std::uint32_t next = tree.create("d", deep);
+    nodes.push_back(next);
+    nodes.push_back(tree.create("e", deep));
+    deep = next;
+  }
+  std::shuffle(nodes.begin(), nodes.end(), std::mt19937(7));
+  for (const std::uint32_t id : nodes) tree.note_own_figures(id, id + 1, 1, id % 3);
+  EXPECT_EQ(tree.node(0).sum_files, 0u) << "figures were added before they were due";
+  EXPECT_EQ(tree.add_noted_figures(), tree.size());
+  EXPECT_EQ(tree.noted_count(), 0u);
+  test_support::expect_sums_add_up(tree);
+  EXPECT_EQ(tree.node(0).sum_files, tree.size());
+  EXPECT_EQ(tree.node(deep).own_bytes, deep + 1u);
+  // A folder merged later adds to what was added before; only its chain is visited.
+  const std::uint32_t later = tree.create("later", deep);
+  tree.note_own_figures(later, 0, 5, 0);
+  EXPECT_EQ(tree.add_noted_figures(), 1002u);
+  EXPECT_EQ(tree.node(0).sum_files, tree.size() - 1 + 5u);
+  test_support::expect_sums_add_up(tree);
+}
+
+TEST(ScanTree, SumsStopAtTheLargestValue) {
+  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+  ScanTree tree("r");
+  const auto a = tree.create("a", 0);
+  const auto b = tree.create("b", 0);
+  const auto deep = tree.create("deep", a);
+  tree.note_own_figures(a, kMost - 5, 1, 1);
+  tree.note_own_figures(deep, 10, 1, 0);
+  tree.note_own_figures(b, kMost / 2, 1, 0);
+  tree.add_noted_figures();
+  EXPECT_EQ(tree.node(a).sum_bytes, kMost);
+  EXPECT_EQ(tree.node(0).sum_bytes, kMost);
+  EXPECT_EQ(tree.node(0).sum_files, 3u);
+  tree.note_own_figures(0, 1, 0, 0);
+  tree.add_noted_figures();
+  EXPECT_EQ(tree.node(0).sum_bytes, kMost);
 }
 
 }  // namespace

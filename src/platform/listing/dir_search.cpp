@@ -8,4 +8,6 @@ SearchStart DirSearchApi::first_below(DirSearch&, std::string_view, FoundEntry&)
   return {nullptr, error_code::kNotSupported};
 }
 
+SearchStart DirSearchApi::parent_of(DirSearch&, const FolderKey&) { return {nullptr, error_code::kNotSupported}; }
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Directory search in the shape of the Windows find API: a first call that
 // opens the search and yields the first entry, then one entry per call.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,13 @@ struct FoundEntry {
   std::optional<HardLink> hard_link;
 };
 
+// Which folder a search lists, for checking a folder opened again.
+struct FolderKey {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FolderKey&) const = default;
+};
+
 // One open search (a find handle); closed when destroyed.
 class DirSearch {
  public:
@@ -32,6 +40,8 @@ class DirSearch {
   // Reads the next entry. On failure returns false and sets `error`
   // (error_code::kNoMoreFiles at the end).
   virtual bool next(FoundEntry& entry, std::uint32_t& error) = 0;
+  // The folder searched, where the system tells.
+  virtual std::optional<FolderKey> key() const { return std::nullopt; }
 };
 
 struct SearchStart {
@@ -50,11 +60,18 @@ class DirSearchApi {
   // Opens a search of the folder `relative` (names joined by the separator)
   // below the folder that `base`, a search of this API, lists, and reads its
   // first entry into `entry`. Never follows a link put in place of one of
-  // those folders: that fails with a code that is not a denied one.
+  // those folders: that fails.
   virtual SearchStart first_below(DirSearch& base, std::string_view relative, FoundEntry& entry);
+  // Opens again, as a base for first_below that has read nothing, the folder
+  // that holds the folder `child` searches, provided it is still the folder
+  // `expected`; at a cost that does not depend on the folders' depth.
+  virtual SearchStart parent_of(DirSearch& child, const FolderKey& expected);
 };
 
 // The operating system's directory search.
 DirSearchApi& system_dir_search();
+
+// How many searches this process may hold open at once.
+std::size_t open_search_limit();
 
 }  // namespace platform

@@ -24,6 +24,7 @@ struct EntryInfo {
   std::uint64_t size = 0;
   std::uint32_t reparse_tag = 0;      // 0 unless the entry is a reparse point
   std::optional<HardLink> hard_link;  // for a file with more than one name, where the system tells
+  std::uint64_t file_id = 0;          // its number on its file system where the listing tells, else 0
 };
 
 // An entry kept beyond its listing.
@@ -61,6 +62,7 @@ enum class FolderRead {
   complete,
   incomplete,  // entries that could not be examined were left out
   refused,     // the folder could not be opened
+  elsewhere,   // a subfolder on another mounted file system: not entered
 };
 
 // Reads the whole listing of folder `dir` and hands each entry ("." and ".."
@@ -70,15 +72,21 @@ FolderRead read_folder_entries(std::string_view dir, FolderEntryVisitor visit);
 
 // The folders of one depth-first walk, each listed as it is entered. A
 // subfolder is opened relative to its parent and never through a link put in
-// its place since the parent was listed; the open folders stay within a fixed
-// number, so the cost of a folder does not grow with its depth.
+// its place since the parent was listed. The open folders stay within a fixed
+// number: a parent closed on the way down is opened again from its child on
+// the way up, provided it is still the same folder, so the cost of a folder
+// does not grow with its depth. Where the system runs out of descriptors the
+// walk closes folders of its own and tries again.
 class FolderWalk {
  public:
   virtual ~FolderWalk() = default;
   // Lists the walk's root `dir` (links in it followed) and enters it.
   virtual FolderRead enter_root(std::string_view dir, FolderEntryVisitor visit) = 0;
-  // Lists subfolder `name` of the folder entered last and enters it, refused or not.
-  virtual FolderRead enter(std::string_view name, FolderEntryVisitor visit) = 0;
+  // Lists subfolder `name` of the folder entered last, as that folder's
+  // listing described it (`listed`), and enters it, refused or not; one that
+  // turns out to lie on another mounted file system is not entered. (The
+  // walk's listings only check this for a folder as it is entered.)
+  virtual FolderRead enter(std::string_view name, const EntryInfo& listed, FolderEntryVisitor visit) = 0;
   // Leaves the folder entered last.
   virtual void leave() = 0;
 };

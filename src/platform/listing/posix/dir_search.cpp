@@ -1,9 +1,11 @@
 #include "platform/listing/dir_search.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <limits>
 
 #include "platform/listing/posix/listed_entry.h"
 #include "platform/listing/posix/open_dir.h"
@@ -19,13 +21,16 @@ constexpr std::size_t kRecordBuffer = 32 * 1024;
 
 class PosixDirSearch final : public DirSearch {
  public:
-  PosixDirSearch(int fd, FolderIdentity identity)
-      : fd_(fd), identity_(identity), buffer_(std::make_unique<Records>()) {}
+  PosixDirSearch(int fd, FolderIdentity identity) : fd_(fd), identity_(identity) {}
   ~PosixDirSearch() override { ::close(fd_); }
   PosixDirSearch(const PosixDirSearch&) = delete;
   PosixDirSearch& operator=(const PosixDirSearch&) = delete;
 
   int fd() const { return fd_; }
+
+  std::optional<FolderKey> key() const override {
+    return FolderKey{static_cast<std::uint64_t>(identity_.dev), identity_.inode};
+  }
 
   bool next(FoundEntry& entry, std::uint32_t& error) override {
     for (;;) {
@@ -42,10 +47,12 @@ class PosixDirSearch final : public DirSearch {
   };
 
   bool refill(std::uint32_t& error) {
-    if (!buffer_) {
+    if (finished_) {
       error = end_error();
       return false;
     }
+    // Allocated on the first read: a search kept only to open subfolders below it reads nothing.
+    if (!buffer_) buffer_ = std::make_unique<Records>();
     const long count = posix::read_dirents(fd_, buffer_->bytes, kRecordBuffer);
     if (count < 0) {
       error = error_code::from_errno(errno);
@@ -54,6 +61,7 @@ class PosixDirSearch final : public DirSearch {
     if (count == 0) {
       // A finished search may be kept open to open its subfolders: without its buffer.
       buffer_.reset();
+      finished_ = true;
       error = end_error();
       return false;
     }
@@ -91,22 +99,29 @@ class PosixDirSearch final : public DirSearch {
   int fd_;
   FolderIdentity identity_;
   std::unique_ptr<Records> buffer_;
+  bool finished_ = false;
   std::size_t offset_ = 0;
   std::size_t filled_ = 0;
   std::uint32_t unmeasured_ = 0;  // code of the first entry left out unmeasured
 };
 
+// A search of the folder open as `fd` (taken over) that has read nothing.
+std::unique_ptr<PosixDirSearch> identified_search(int fd, std::uint32_t& error) {
+  FolderIdentity identity;
+  if (fd < 0 || !posix::folder_identity(fd, identity)) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    error = error_code::from_errno(saved);
+    return nullptr;
+  }
+  return std::make_unique<PosixDirSearch>(fd, identity);
+}
+
 // A search of the folder open as `fd` (taken over), with its first entry.
 SearchStart start_search(int fd, FoundEntry& entry) {
-  if (fd < 0) return {nullptr, error_code::from_errno(errno)};
-  FolderIdentity identity;
-  if (!posix::folder_identity(fd, identity)) {
-    const int saved = errno;
-    ::close(fd);
-    return {nullptr, error_code::from_errno(saved)};
-  }
-  auto search = std::make_unique<PosixDirSearch>(fd, identity);
   std::uint32_t error = 0;
+  auto search = identified_search(fd, error);
+  if (!search) return {nullptr, error};
   if (!search->next(entry, error)) {
     // An empty listing has no first entry: report it as the empty drive root does.
     return {nullptr, error == error_code::kNoMoreFiles ? error_code::kFileNotFound : error};
@@ -127,6 +142,17 @@ class PosixDirSearchApi final : public DirSearchApi {
     if (searched == nullptr) return {nullptr, error_code::kNotSupported};
     return start_search(posix::open_directory_below(searched->fd(), relative), entry);
   }
+
+  SearchStart parent_of(DirSearch& child, const FolderKey& expected) override {
+    auto* searched = dynamic_cast<PosixDirSearch*>(&child);
+    if (searched == nullptr) return {nullptr, error_code::kNotSupported};
+    FolderIdentity identity;
+    identity.dev = static_cast<dev_t>(expected.device);
+    identity.inode = expected.inode;
+    std::uint32_t error = 0;
+    auto parent = identified_search(posix::open_ancestor_directory(searched->fd(), 1, identity), error);
+    return {std::move(parent), error};
+  }
 };
 
 }  // namespace
@@ -134,6 +160,14 @@ class PosixDirSearchApi final : public DirSearchApi {
 DirSearchApi& system_dir_search() {
   static PosixDirSearchApi api;
   return api;
+}
+
+std::size_t open_search_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 }  // namespace platform

@@ -22,19 +22,22 @@ bool identity_at(int dirfd, const char* name, int flags, struct statx& sx) {
 FolderIdentity identity_of(const struct statx& sx) {
   FolderIdentity id;
   id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.inode = sx.stx_ino;
   id.has_mount_id = (sx.stx_mask & STATX_MNT_ID) != 0;
   id.mount_id = sx.stx_mnt_id;
   return id;
 }
 
-// A folder on another mounted file system than the listed one (a mount point,
-// bind mounts included).
-bool crosses_mount(const FolderIdentity& listed, const FolderIdentity& entry) {
-  if (listed.dev != entry.dev) return true;
-  return listed.has_mount_id && entry.has_mount_id && listed.mount_id != entry.mount_id;
+}  // namespace
+
+bool FolderIdentity::same_mount(const FolderIdentity& other) const {
+  if (dev != other.dev) return false;
+  return !has_mount_id || !other.has_mount_id || mount_id == other.mount_id;
 }
 
-}  // namespace
+bool FolderIdentity::same_folder(const FolderIdentity& other) const {
+  return inode == other.inode && same_mount(other);
+}
 
 long read_dirents(int fd, char* buffer, std::size_t capacity) {
   return ::syscall(SYS_getdents64, fd, buffer, capacity);
@@ -59,7 +62,7 @@ Described describe_entry(int dirfd, const FolderIdentity& folder, const char* na
   }
   if (S_ISDIR(sx.stx_mode)) {
     out.attributes = kAttrDirectory;
-    if (crosses_mount(folder, identity_of(sx))) out.attributes |= kAttrReparsePoint;
+    if (!folder.same_mount(identity_of(sx))) out.attributes |= kAttrReparsePoint;
     return Described::listed;
   }
   out.size = sx.stx_size;
@@ -69,6 +72,12 @@ Described describe_entry(int dirfd, const FolderIdentity& folder, const char* na
     if (::fstatat(dirfd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
       out = {kAttrDirectory | kAttrReparsePoint, 0, {}};
   }
+  return Described::listed;
+}
+
+Described describe_typed_folder(EntryAttributes& out) {
+  out = {};
+  out.attributes = kAttrDirectory;
   return Described::listed;
 }
 

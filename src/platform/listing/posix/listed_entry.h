@@ -27,11 +27,18 @@ struct LinuxDirent64 {
 // with errno set.
 long read_dirents(int fd, char* buffer, std::size_t capacity);
 
-// The mounted file system a folder lies on.
+// A folder: the mounted file system it lies on and its inode there.
 struct FolderIdentity {
   dev_t dev = 0;
+  std::uint64_t inode = 0;
   std::uint64_t mount_id = 0;
   bool has_mount_id = false;
+
+  // On the same mounted file system, the same mount where both tell theirs
+  // (a bind mount differs from the folder it shows).
+  bool same_mount(const FolderIdentity& other) const;
+  // The same folder, on the same mount where both tell theirs.
+  bool same_folder(const FolderIdentity& other) const;
 };
 
 // Identity of the open folder `fd`; false with errno set when it cannot be read.
@@ -62,5 +69,9 @@ enum class Described {
 // its type says so.
 Described describe_entry(int dirfd, const FolderIdentity& folder, const char* name, unsigned char type,
                          EntryAttributes& out);
+
+// A folder as its record's type tells it, not examined: whether it lies on
+// another mounted file system is left to the open that enters it.
+Described describe_typed_folder(EntryAttributes& out);
 
 }  // namespace platform::posix

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 
 namespace platform::posix {
 namespace {
@@ -92,9 +93,59 @@ int open_directory(std::string_view path) {
 
 int open_directory_below(int base, std::string_view relative) {
   const int fd = open_in_steps(base, false, relative, chunk_end, open_at_without_links);
-  if (fd >= 0 || errno != ENOSYS) return fd;
-  // Without openat2: one name at a time.
+  // Where openat2 is missing or refused (sandboxes answer calls they do not
+  // know with EPERM; a folder's open never fails with it): one name at a time.
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
   return open_in_steps(base, false, relative, name_end, open_name_without_link);
 }
+
+int open_subfolder_on_mount(int parent, std::string_view name, const FolderIdentity& mounted) {
+  if (name.size() > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  open_how how{};
+  how.flags = kDirFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+  const Terminated terminated(name);
+  const int fd = static_cast<int>(::syscall(SYS_openat2, parent, terminated.text, &how, sizeof how));
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  // Without openat2 the mount is told by the open folder's identity.
+  const int opened = ::openat(parent, terminated.text, kDirFlags | O_NOFOLLOW);
+  FolderIdentity found;
+  if (opened < 0 || !folder_identity(opened, found)) {
+    if (opened >= 0) close_keeping_errno(opened);
+    return -1;
+  }
+  if (!found.same_mount(mounted)) {
+    ::close(opened);
+    errno = EXDEV;
+    return -1;
+  }
+  return opened;
+}
+
+int open_ancestor_directory(int descendant, std::size_t levels, const FolderIdentity& expected) {
+  std::string up;
+  up.reserve(3 * levels);
+  for (std::size_t level = 0; level < levels; ++level) up += "../";
+  up.pop_back();
+  // ".." is never a link: plain opens, in as few steps as the path limit allows.
+  const int fd = open_in_steps(descendant, false, up, chunk_end, open_at);
+  if (fd < 0) return fd;
+  FolderIdentity found;
+  if (!folder_identity(fd, found)) {
+    close_keeping_errno(fd);
+    return -1;
+  }
+  if (!found.same_folder(expected)) {
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
+}
+
+bool out_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 }  // namespace platform::posix

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <limits>
+
 #include "platform/text/text.h"
 
 namespace platform {
@@ -52,5 +54,8 @@ DirSearchApi& system_dir_search() {
   static Win32DirSearchApi api;
   return api;
 }
+
+// Find handles are kernel handles, limited by memory only.
+std::size_t open_search_limit() { return std::numeric_limits<std::size_t>::max(); }
 
 }  // namespace platform

@@ -28,7 +28,7 @@ class PathFolderWalk final : public FolderWalk {
     return push(visit);
   }
 
-  FolderRead enter(std::string_view name, FolderEntryVisitor visit) override {
+  FolderRead enter(std::string_view name, const EntryInfo&, FolderEntryVisitor visit) override {
     append_path(path_, name, '\\');
     return push(visit);
   }
