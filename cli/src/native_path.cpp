@@ -8,17 +8,6 @@ namespace {
 
 constexpr bool kWindowsPaths = platform::kSeparator == '\\';
 
-// Start of the WTF-8 form of a surrogate (ED A0..BF 80..BF) at or after `from`.
-std::size_t find_surrogate(std::string_view bytes, std::size_t from) {
-  for (std::size_t i = from; i + 2 < bytes.size(); ++i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    if (byte(i) == 0xED && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // Without a branch per byte, so that it runs on many bytes at once.
 bool is_ascii(std::string_view bytes) {
   unsigned char any = 0;
@@ -46,22 +35,12 @@ std::size_t windows_root_length(std::string_view path) {
 
 }  // namespace
 
-std::string wtf8_text(std::string_view bytes) {
-  std::string text;
-  std::size_t begin = 0;
-  for (std::size_t at = find_surrogate(bytes, 0); at != std::string_view::npos; at = find_surrogate(bytes, begin)) {
-    text.append(platform::to_valid_utf8(bytes.substr(begin, at - begin)));
-    text.append("\xEF\xBF\xBD");
-    begin = at + 3;
-  }
-  text.append(platform::to_valid_utf8(bytes.substr(begin)));
-  return text;
-}
+std::string wtf8_text(std::string_view bytes) { return platform::to_valid_utf8(bytes, true); }
 
 std::string native_text(std::string_view bytes) {
   // Most names are ASCII, which both forms keep as it is.
   if (is_ascii(bytes)) return std::string(bytes);
-  return kWindowsPaths ? wtf8_text(bytes) : platform::to_valid_utf8(bytes);
+  return platform::to_valid_utf8(bytes, kWindowsPaths);
 }
 
 std::string display_path(std::string_view path) {

@@ -191,9 +191,11 @@ TEST(ExportOffTheEventLoop, OtherCommandsAreAnsweredWhileAnExportRunsAndASecondE
   std::shared_ptr<shell::fake::FakeCall> exporting;
   {
     ScanWorkerHolding worker(shared);
+    const long owners = shared.use_count();
     exporting = s.app->invoke(route, "export_scan_report", args);
     ASSERT_TRUE(exporting->answers().empty()) << "the export ran to its end on the event-loop thread";
-    ASSERT_TRUE(commands_test::eventually([&] { return s.trees->exporting.load(); }));
+    // It has begun: it keeps the tree of its epoch and waits to read it.
+    ASSERT_TRUE(commands_test::eventually([&] { return shared.use_count() > owners; }));
 
     const auto heartbeat = s.app->invoke(route, "scan_heartbeat", shell::Json::object())->wait();
     ASSERT_TRUE(heartbeat && *heartbeat) << (heartbeat ? heartbeat->error() : "no answer");
