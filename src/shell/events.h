@@ -9,7 +9,9 @@
 
 namespace shell {
 
-enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, Other };
+// PageProcessEnded: the web process of the window's page ended (crashed,
+// killed or lost at start); the shell loads the page again.
+enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, PageProcessEnded, Other };
 
 class WindowEvent {
  public:

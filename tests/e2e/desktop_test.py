@@ -361,6 +361,78 @@ def scenario_tray(session, work, out_dir):
         check(len(requested) == 1 and len(ended) == 1, f"exit lines: {requested} {ended}")
 
 
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as stat:
+            text = stat.read()
+    except OSError:
+        return None, None
+    # "pid (name) state ...": the name may hold blanks and parentheses.
+    name, rest = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:]
+    return name, rest.split()[0]
+
+
+def running(pid):
+    """Whether `pid` is a process that has not ended (a zombie has)."""
+    name, state = process_name(pid)
+    return name is not None and state != "Z"
+
+
+def page_processes(session):
+    """The program's WebKit page processes (its network process aside); /proc cuts the name at 15 characters."""
+    return [pid for pid in session.helpers() if process_name(pid)[0] == "WebKitWebProces" and running(pid)]
+
+
+def kill_page_process(pid):
+    os.kill(pid, signal.SIGKILL)
+    check(xwindows.wait_for(lambda: not running(pid), 30), f"the page process {pid} did not die")
+
+
+def page_root_listings(session, tree):
+    return session.listings().count(("main", os.path.realpath(tree)))
+
+
+def check_page_comes_back(session, tree, at_start):
+    """A launch scan of `tree` whose page process is killed while the main page loads (`at_start`)
+    or once the page shows the finished scan: the page loads again and shows the scan."""
+    session.slow_down_listings(tree, 0)  # only records the listings, the page's among them
+    process = session.start("--autoscan", tree)
+    if at_start:
+        # Once the main page's load has begun, its process runs the page (a kill at its very
+        # launch is WebKit's own fatal error, which ends the program).
+        check(xwindows.wait_for(lambda: "on_page_load fired" in session.log_text(), 60, 0.01),
+              "the main page did not begin to load")
+        found = page_processes(session)
+        check(len(found) == 1, f"one page process expected, found {found}")
+        os.kill(found[0], signal.SIGSTOP)
+        # The window maps once its page has loaded: still unmapped, the page had not.
+        check(not windows_titled(MAIN_TITLE, lambda box: box[2] > 200),
+              "the page had loaded before its process was stopped")
+        listed = 0
+        kill_page_process(found[0])
+    else:
+        window = running_main_window(process)
+        check(session.wait_log("scan summary", 120), "the scan did not finish")
+        check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page did not show the scan")
+        listed = page_root_listings(session, tree)
+        processes = page_processes(session)
+        check(len(processes) == 1, f"one page process expected, found {processes}")
+        kill_page_process(processes[0])
+    window = running_main_window(process)
+    check(xwindows.wait_for(lambda: page_root_listings(session, tree) > listed, 60),
+          "the page did not come back and list the scan's root")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5),
+          "the page came back without showing the scan")
+    check("page process of window `main` ended" in session.log_text(), "the loss of the page process is not logged")
+    check(process.poll() is None, "the program ended")
+
+
+def scenario_page_process_lost(session, work, out_dir):
+    tree, _ = generated_tree(work)
+    repeated(work, "at-start", RUNS, lambda session, _: check_page_comes_back(session, tree, True))
+    repeated(work, "scan-shown", RUNS, lambda session, _: check_page_comes_back(session, tree, False))
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -368,6 +440,7 @@ SCENARIOS = {
     "launch_scan": scenario_launch_scan,
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
+    "page_process_lost": scenario_page_process_lost,
 }
 
 

@@ -161,6 +161,19 @@ TEST_P(WindowEventTest, Handles) {
 INSTANTIATE_TEST_SUITE_P(Shell, WindowEventTest, testing::ValuesIn(kWindowCases),
                          [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
+TEST(WindowEvent, TheEndOfAPageProcessIsLogged) {
+  commands_test::LogCapture log("zov_app");
+  commands::SmokeMode smoke;
+  FakeWindow window("tray-menu");
+  shell::WindowEvent event(shell::WindowEventKind::PageProcessEnded);
+
+  on_window_event(smoke, window, event);
+
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"error page process of window `tray-menu` ended; its page loads again"});
+  EXPECT_TRUE(window.operations().empty());
+}
+
 // Run events
 
 TEST(RunEvent, WritesTheExitRequestWithItsCodeThenTheExit) {

@@ -117,14 +117,9 @@ gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar*, GErr
   return FALSE;
 }
 
-void on_first_load_ended(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
-  show_loaded(view, data);
-}
-
 void show_loaded(WebKitWebView* view, gpointer data) {
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed), data);
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_failed), data);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_ended), data);
   auto* window = static_cast<WebWindow*>(data);
   if (!window->first_show_pending()) return;
   webkit_web_view_evaluate_javascript(view, kPageBackgroundScript.data(),
@@ -162,7 +157,6 @@ void show_once_loaded(WebWindow& window) {
   gpointer data = &window;
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_first_load_changed), data);
   g_signal_connect(window.web_view(), "load-failed", G_CALLBACK(on_first_load_failed), data);
-  g_signal_connect(window.web_view(), "web-process-terminated", G_CALLBACK(on_first_load_ended), data);
   g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kLongestHiddenSeconds, show_when_overdue,
                              new std::weak_ptr<WebWindow>(window.shared_from_this()), forget_window);
 }

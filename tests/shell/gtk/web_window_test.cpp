@@ -1,9 +1,20 @@
 // Windows of the real backend: close requests, the operations the tray menu
-// uses, size events to the page, and drag regions.
+// uses, size events to the page, drag regions, and a page that loses its web
+// process.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/process/posix/run_program.h"
@@ -196,6 +207,59 @@ TEST(GtkWindow, PageHearsItsWindowsNewSize) {
   ASSERT_EQ(shell.run().value(), 0);
 
   EXPECT_EQ(shell.report_of("main")["size"], (Json{{"width", 640}, {"height", 480}}));
+}
+
+// This process's WebKit page processes ("WebKitWebProcess", cut at 15 characters in /proc).
+std::vector<pid_t> page_processes() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && state != 'Z' && text.substr(open + 1, close - open - 1) == "WebKitWebProces") {
+      found.push_back(std::stoi(name));
+    }
+  }
+  return found;
+}
+
+// The page loads again in a new web process, and the program hears of the loss.
+TEST(GtkWindow, APageWhoseWebProcessDiesLoadsAgain) {
+  TestShell shell({page_window("main", "ready.html")});
+  std::mutex mutex;
+  std::vector<std::string> ended;  // guarded by mutex
+  shell.builder.on_window_event([&](const shell::WindowHandle& window, shell::WindowEvent& event) {
+    std::lock_guard lock(mutex);
+    if (event.kind() == shell::WindowEventKind::PageProcessEnded) ended.push_back(window->label());
+  });
+  std::atomic<int> loads = 0;
+  std::atomic<bool> killed = false;
+  shell.commands["ready"] = [&](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    if (++loads > 1) return call.app->request_exit(0);
+    std::thread([&killed] {
+      const std::vector<pid_t> processes = page_processes();
+      killed = processes.size() == 1 && kill(processes[0], SIGKILL) == 0 && eventually([&] {
+                 const std::vector<pid_t> now = page_processes();
+                 return std::find(now.begin(), now.end(), processes[0]) == now.end();
+               });
+    }).detach();
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_TRUE(killed) << "one page process, killed";
+  EXPECT_EQ(loads, 2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ended, std::vector<std::string>{"main"});
 }
 
 void xdotool(std::vector<std::string> arguments) {
