@@ -156,9 +156,9 @@ def main_window(timeout=30.0):
     return found[0]
 
 
-def check_smoke_run(session, tree, totals, process=None):
+def check_smoke_run(session, tree, totals, process=None, page_to_the_end=True):
     """One smoke run of `tree` (started here unless `process` runs it): exactly one result line on
-    stdout, the done event's JSON with sorted keys."""
+    stdout, the done event's JSON with sorted keys; the page's done summary unless the page is gone."""
     code, out, err = finish(process or session.start("--smoke", tree), 180)
     check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
     lines = [line for line in out.splitlines() if line.startswith("SMOKE_RESULT ")]
@@ -173,7 +173,9 @@ def check_smoke_run(session, tree, totals, process=None):
     found = {key: result.get(key) for key in expected}
     check(found == expected and isinstance(result.get("elapsed_ms"), int), f"done event {result} != {expected}")
     # The page logs its summary only with the scan's root in its tree.
-    check("|done: children=" in session.log_text(), "the page did not log its done summary")
+    if page_to_the_end:
+        check("|done: children=" in session.log_text(), "the page did not log its done summary")
+    return out, err
 
 
 def repeated(work, name, runs, body):
@@ -433,6 +435,23 @@ def scenario_page_process_lost(session, work, out_dir):
     repeated(work, "scan-shown", RUNS, lambda session, _: check_page_comes_back(session, tree, False))
 
 
+def scenario_smoke_window_closed(session, work, out_dir):
+    # The main window is closed while the scan is held below its root; then the scan ends.
+    tree, totals = generated_tree(work)
+    session.slow_down_listings(tree, 20, held=True)
+    process = session.start("--smoke", tree)
+    window = running_main_window(process)
+    check(xwindows.wait_for(lambda: any(thread == "other" for thread, _ in session.listings()), 60),
+          "the scan did not start listing")
+    xwindows.request_close(window)
+    check(xwindows.wait_for(lambda: not windows_titled(MAIN_TITLE, lambda box: True), 30),
+          "closing the main window did not close it")
+    running_scan = process.poll() is None and "scan summary" not in session.log_text()
+    session.release_listings()
+    check(running_scan, "the scan had ended before the main window was closed")
+    check_smoke_run(session, tree, totals, process, page_to_the_end=False)
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -441,6 +460,7 @@ SCENARIOS = {
     "single_instance": scenario_single_instance,
     "tray": scenario_tray,
     "page_process_lost": scenario_page_process_lost,
+    "smoke_window_closed": scenario_smoke_window_closed,
 }
 
 
