@@ -452,6 +452,15 @@ def scenario_smoke_window_closed(session, work, out_dir):
     check_smoke_run(session, tree, totals, process, page_to_the_end=False)
 
 
+def scenario_smoke_glib_debug(session, work, out_dir):
+    # GLib's debug records, all of them asked for, stay off standard output and out of standard error.
+    tree, totals = generated_tree(work)
+    session.env.update(G_MESSAGES_DEBUG="all")
+    out, err = check_smoke_run(session, tree, totals)
+    check(len(out.splitlines()) == 1, f"standard output holds more than the result line: {out[-2000:]!r}")
+    check("-DEBUG" not in err, f"GLib's debug records on standard error: {err[-2000:]!r}")
+
+
 SCENARIOS = {
     "smoke": scenario_smoke,
     "page_smoke": scenario_page_smoke,
@@ -461,6 +470,7 @@ SCENARIOS = {
     "tray": scenario_tray,
     "page_process_lost": scenario_page_process_lost,
     "smoke_window_closed": scenario_smoke_window_closed,
+    "smoke_glib_debug": scenario_smoke_glib_debug,
 }
 
 
