@@ -250,12 +250,47 @@ def scenario_quiet_start(session, work, out_dir):
         desktop.close()
 
 
+def maximized(window):
+    state = subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def double_click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "100", "1"],
+                   check=True)
+
+
+def scenario_title_bar(session, work, out_dir):
+    """The page's title bar: a double click maximises the main window, another restores it, and a
+    drag moves it (the window manager then moves it)."""
+    desktop = Desktop()
+    try:
+        _, main, _ = started(session)
+        x, y, width, height = before = xwindows.geometry(main)
+        double_click(x + width // 2, y + 16)
+        check(xwindows.wait_for(lambda: maximized(main), 10), "a double click on the title bar did not maximise")
+        check(xwindows.wait_for(lambda: xwindows.geometry(main)[2] > width, 10),
+              f"the maximised window kept its size {xwindows.geometry(main)}")
+        left, top, wide, _ = xwindows.geometry(main)
+        double_click(left + wide // 2, top + 16)
+        check(xwindows.wait_for(lambda: not maximized(main) and xwindows.geometry(main) == before, 10),
+              f"a second double click did not restore {before}: {xwindows.geometry(main)}")
+        start = (x + width // 2, y + 16)
+        expected = (x + 40, y + 30, width, height)
+        drag(start, (start[0] + 40, start[1] + 30), lambda: xwindows.geometry(main) == expected)
+        check(xwindows.geometry(main) == expected and not maximized(main),
+              f"a drag of the title bar by (40, 30) moved {before} to {xwindows.geometry(main)}")
+    finally:
+        desktop.close()
+
+
 SCENARIOS = {
     "quiet_start": scenario_quiet_start,
     "first_frames": scenario_first_frames,
     "main_window_resize": scenario_main_window_resize,
     "tray_menu_bottom": lambda session, work, out_dir: scenario_tray_menu_place(session, "bottom", out_dir),
     "tray_menu_top": lambda session, work, out_dir: scenario_tray_menu_place(session, "top", out_dir),
+    "title_bar": scenario_title_bar,
 }
 
 
