@@ -45,8 +45,8 @@ shell::Status build_main_tray_icon(const shell::AppHandle& app) {
 }
 
 void on_window_event(const commands::SmokeMode& smoke, shell::Window& window, shell::WindowEvent& event) {
-  if (event.kind() == shell::WindowEventKind::PageProcessEnded) {
-    log(spdlog::level::err, "page process of window `{}` ended; its page loads again", window.label());
+  if (event.kind() == shell::WindowEventKind::PageLost) {
+    log(spdlog::level::err, "page of window `{}` lost; it loads again", window.label());
     return;
   }
   if (event.kind() != shell::WindowEventKind::CloseRequested || smoke.flag->load()) return;

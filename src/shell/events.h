@@ -9,9 +9,9 @@
 
 namespace shell {
 
-// PageProcessEnded: the web process of the window's page ended (crashed,
-// killed or lost at start); the shell loads the page again.
-enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, PageProcessEnded, Other };
+// PageLost: the window's page is gone, as its web process ended (crashed,
+// killed) or WebKit dropped it while it loaded; the shell loads it again.
+enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, PageLost, Other };
 
 class WindowEvent {
  public:

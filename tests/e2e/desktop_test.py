@@ -145,8 +145,9 @@ def generated_tree(work, size="tiny"):
 
 
 def windows_titled(title, wanted):
-    """Visible windows titled `title` whose geometry passes `wanted`."""
-    return [window for window in xwindows.find_windows(title, True) if wanted(xwindows.geometry(window))]
+    """Visible windows titled `title` whose geometry passes `wanted` (those gone meanwhile left out)."""
+    boxes = [(window, xwindows.geometry(window)) for window in xwindows.find_windows(title, True)]
+    return [window for window, box in boxes if box is not None and wanted(box)]
 
 
 def main_window(timeout=30.0):
@@ -284,9 +285,9 @@ def scenario_launch_scan(session, work, out_dir):
     repeated(work, "medium", RUNS, lambda session, _: check_launch_scan(session, medium))
 
 
-def tray_icon_position():
+def tray_icon_position(timeout=30):
     """Centre of the program's icon docked in the tray."""
-    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), 30)
+    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), timeout)
     check(icons, "the tray icon was not docked")
     x, y, width, height = xwindows.geometry(icons[0])
     return x + width // 2, y + height // 2
@@ -400,10 +401,9 @@ def check_page_comes_back(session, tree, at_start):
     session.slow_down_listings(tree, 0)  # only records the listings, the page's among them
     process = session.start("--autoscan", tree)
     if at_start:
-        # Once the main page's load has begun, its process runs the page (a kill at its very
-        # launch is WebKit's own fatal error, which ends the program).
-        check(xwindows.wait_for(lambda: "on_page_load fired" in session.log_text(), 60, 0.01),
-              "the main page did not begin to load")
+        # The scan starts as the main page's load begins; by then the page process runs the
+        # page (a kill at its very launch is WebKit's own fatal error, which ends the program).
+        check(xwindows.wait_for(lambda: session.listings(), 120, 0.01), "the main page did not begin to load")
         found = page_processes(session)
         check(len(found) == 1, f"one page process expected, found {found}")
         os.kill(found[0], signal.SIGSTOP)
@@ -425,7 +425,8 @@ def check_page_comes_back(session, tree, at_start):
           "the page did not come back and list the scan's root")
     check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5),
           "the page came back without showing the scan")
-    check("page process of window `main` ended" in session.log_text(), "the loss of the page process is not logged")
+    losses = session.log_text().count("page of window `main` lost")
+    check(losses == 1, f"the loss of the page is logged {losses} times, not once")
     check(process.poll() is None, "the program ended")
 
 
@@ -444,7 +445,7 @@ def scenario_smoke_window_closed(session, work, out_dir):
     check(xwindows.wait_for(lambda: any(thread == "other" for thread, _ in session.listings()), 60),
           "the scan did not start listing")
     xwindows.request_close(window)
-    check(xwindows.wait_for(lambda: not windows_titled(MAIN_TITLE, lambda box: True), 30),
+    check(xwindows.wait_for(lambda: not xwindows.find_windows(MAIN_TITLE, True), 30),
           "closing the main window did not close it")
     running_scan = process.poll() is None and "scan summary" not in session.log_text()
     session.release_listings()

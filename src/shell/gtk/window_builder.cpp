@@ -69,13 +69,23 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) 
                                       uri != nullptr ? uri : ""});
 }
 
-// A page whose web process has ended would stay blank or frozen: the program
-// hears of it and the page loads again, in a new web process.
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  WebWindow& window = of(data);
-  report(window, WindowEventKind::PageProcessEnded);
+// A lost page would leave its window blank or frozen: the program hears of
+// it and the page loads again, in a new web process.
+void lose_page(WebWindow& window) {
+  report(window, WindowEventKind::PageLost);
   window.load_page_again();
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) lose_page(of(data));
+}
+
+// On a busy machine WebKit may end the page's web process while the page
+// loads and drop the page without a word; the view is then left without an
+// address. Every load the shell asks for sets one at once.
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri == nullptr || uri[0] == '\0') lose_page(of(data));
 }
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -109,6 +119,7 @@ void connect_window_signals(WebWindow& window) {
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), data);
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(window.web_view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), data);
+  g_signal_connect(window.web_view(), "notify::uri", G_CALLBACK(on_uri_changed), data);
   g_signal_connect(window.web_view(), "button-press-event", G_CALLBACK(on_button_press), data);
   g_signal_connect(window.web_view(), "motion-notify-event", G_CALLBACK(on_motion), data);
 }

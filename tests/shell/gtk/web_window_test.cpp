@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/process/posix/run_program.h"
+#include "shell/gtk/web_window.h"
 #include "test_shell.h"
 
 namespace gtk_test {
@@ -238,7 +239,7 @@ TEST(GtkWindow, APageWhoseWebProcessDiesLoadsAgain) {
   std::vector<std::string> ended;  // guarded by mutex
   shell.builder.on_window_event([&](const shell::WindowHandle& window, shell::WindowEvent& event) {
     std::lock_guard lock(mutex);
-    if (event.kind() == shell::WindowEventKind::PageProcessEnded) ended.push_back(window->label());
+    if (event.kind() == shell::WindowEventKind::PageLost) ended.push_back(window->label());
   });
   std::atomic<int> loads = 0;
   std::atomic<bool> killed = false;
@@ -260,6 +261,34 @@ TEST(GtkWindow, APageWhoseWebProcessDiesLoadsAgain) {
   EXPECT_EQ(loads, 2);
   std::lock_guard lock(mutex);
   EXPECT_EQ(ended, std::vector<std::string>{"main"});
+}
+
+// WebKit may drop a page while it loads (seen on busy machines) and leave the
+// view without an address; a load stopped before the page is committed does
+// the same.
+TEST(GtkWindow, APageDroppedWhileItLoadsLoadsAgain) {
+  TestShell shell({page_window("main", "ready.html")});
+  std::atomic<int> starts = 0;
+  shell.builder.on_page_load([&starts](const shell::WindowHandle& window, const shell::PageLoadEvent& event) {
+    if (event.stage != shell::PageLoadStage::Started || ++starts > 1) return;
+    webkit_web_view_stop_loading(std::dynamic_pointer_cast<shell::gtk::WebWindow>(window)->web_view());
+  });
+  std::mutex mutex;
+  std::vector<std::string> lost;  // guarded by mutex
+  shell.builder.on_window_event([&](const shell::WindowHandle& window, shell::WindowEvent& event) {
+    std::lock_guard lock(mutex);
+    if (event.kind() == shell::WindowEventKind::PageLost) lost.push_back(window->label());
+  });
+  shell.commands["ready"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    call.app->request_exit(0);
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(starts, 2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(lost, std::vector<std::string>{"main"});
 }
 
 void xdotool(std::vector<std::string> arguments) {
