@@ -18,6 +18,9 @@ from desktop_test import MENU_SIZE, TRAY_TITLE, check, click, main_window, tray_
 SCREEN = (1280, 1024)
 TRAY_HEIGHT = 32
 SHOWS = 10
+# How long the program, WebKit, the window manager or the tray may take to get to a state on a
+# machine whose cores are all busy.
+PATIENCE = 120
 
 
 class Desktop:
@@ -25,17 +28,18 @@ class Desktop:
 
     def __init__(self, edge="bottom"):
         self.processes = [subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
-        check(xwindows.wait_for(window_manager_runs, 30), "the window manager did not start")
+        check(xwindows.wait_for(window_manager_runs, PATIENCE), "the window manager did not start")
         self.processes.append(subprocess.Popen(
             ["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width", "64",
              "--heighttype", "pixel", "--height", str(TRAY_HEIGHT), "--SetDockType", "true"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        check(xwindows.wait_for(lambda: xwindows.selection_owned("_NET_SYSTEM_TRAY_S0"), 30), "the tray did not start")
+        check(xwindows.wait_for(lambda: xwindows.selection_owned("_NET_SYSTEM_TRAY_S0"), PATIENCE),
+              "the tray did not start")
 
     def close(self):
         for process in reversed(self.processes):
             process.terminate()
-            process.wait(10)
+            process.wait()
 
 
 def window_manager_runs():
@@ -56,24 +60,37 @@ def menu_placement(cursor, menu):
 def started(session):
     """The program started on the desktop, its pages loaded and its icon docked."""
     program = session.start()
-    main = main_window()
-    icon = tray_icon_position()
-    check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 60),
+    main = desktop_test.running_main_window(program, PATIENCE)
+    icon = tray_icon_position(PATIENCE)
+    check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, PATIENCE),
           "the pages did not load")
     return program, main, icon
 
 
+def shown_menus():
+    return xwindows.find_windows(TRAY_TITLE, True)
+
+
+def settled_menu(size=MENU_SIZE):
+    """The shown tray menu once the page has sized it: a page that answers late has its window
+    built anew, so the menu is looked up each time."""
+    def settled():
+        menus = [menu for menu in shown_menus() if (xwindows.geometry(menu) or ())[2:] == size]
+        return menus[0] if menus else None
+    return xwindows.wait_for(settled, PATIENCE)
+
+
 def show_menu(cursor):
     click(*cursor, 3)
-    menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
-    check(menus, "a right click did not show the tray menu")
-    return menus[0]
+    menu = settled_menu()
+    check(menu, f"a right click did not show the tray menu of size {MENU_SIZE}: {shown_menus()}")
+    return menu
 
 
-def hide_menu(menu, main):
+def hide_menu(main):
     # Focus elsewhere closes the menu once (Escape would close it twice).
     subprocess.run(["xdotool", "windowactivate", str(main)], check=True)
-    check(xwindows.wait_for(lambda: not xwindows.is_viewable(menu), 10), "the menu stayed open")
+    check(xwindows.wait_for(lambda: not shown_menus(), PATIENCE), "the menu stayed open")
 
 
 def scenario_tray_menu_place(session, edge, out_dir):
@@ -83,12 +100,10 @@ def scenario_tray_menu_place(session, edge, out_dir):
         expected = menu_placement(icon, MENU_SIZE) + MENU_SIZE
         places = []
         for _ in range(SHOWS):
-            menu = show_menu(icon)
             # The page sizes its window after the show; a settled menu sits at its place.
-            xwindows.wait_for(lambda: xwindows.geometry(menu) == expected, 10)
-            places.append(xwindows.geometry(menu))
+            places.append(xwindows.geometry(show_menu(icon)))
             if len(places) < SHOWS:
-                hide_menu(menu, main)
+                hide_menu(main)
         xwindows.save_screenshot(os.path.join(out_dir, f"tray-menu-{edge}-after-{SHOWS}-shows.png"))
         check(places == [expected] * SHOWS,
               f"click at {icon}: menu (x, y, width, height) per show {places}, expected {expected} each time")
@@ -114,7 +129,7 @@ def drag(start, end, settled):
         return settled()
 
     try:
-        xwindows.wait_for(moved, 20)
+        xwindows.wait_for(moved, PATIENCE)
     finally:
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
@@ -153,7 +168,7 @@ SAVED_FRAMES = 6
 def quit_by_tray(program, icon):
     x, y, width, height = xwindows.geometry(show_menu(icon))
     click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
-    return desktop_test.finish(program, 30)
+    return desktop_test.finish(program, PATIENCE)
 
 
 def store_theme(session, theme):
@@ -162,10 +177,10 @@ def store_theme(session, theme):
     x, y, width, height = xwindows.geometry(main)
     light_surface = PAGE_COLOURS["light"][1]
     click(x + width - 27, y + 66, 1)  # the toolbar's settings button
-    check(xwindows.wait_for(lambda: xwindows.pixel(x + 60, y + 400) == light_surface, 30),
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + 60, y + 400) == light_surface, PATIENCE),
           "the Settings view did not open")
     click(x + width - 71, y + 176, 1)  # the theme's last option, dark
-    check(xwindows.wait_for(lambda: xwindows.pixel(x + width // 2, y + 600) == PAGE_COLOURS[theme][0], 30),
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + width // 2, y + 600) == PAGE_COLOURS[theme][0], PATIENCE),
           f"the page did not turn {theme}")
     code, _, err = quit_by_tray(program, icon)
     check(code == 0, f"quit ended with {code}: {err[-2000:]}")
@@ -187,7 +202,7 @@ def window_frames(painted):
         frames.append(xwindows.screen_rows(box))
         return painted(box, frames[-1])
 
-    check(xwindows.wait_for(poll, 60, 0), "the main window did not appear and paint its page")
+    check(xwindows.wait_for(poll, PATIENCE, 0), "the main window did not appear and paint its page")
     return box, frames
 
 
@@ -268,12 +283,12 @@ def scenario_title_bar(session, work, out_dir):
         _, main, _ = started(session)
         x, y, width, height = before = xwindows.geometry(main)
         double_click(x + width // 2, y + 16)
-        check(xwindows.wait_for(lambda: maximized(main), 10), "a double click on the title bar did not maximise")
-        check(xwindows.wait_for(lambda: xwindows.geometry(main)[2] > width, 10),
+        check(xwindows.wait_for(lambda: maximized(main), PATIENCE), "a double click on the title bar did not maximise")
+        check(xwindows.wait_for(lambda: xwindows.geometry(main)[2] > width, PATIENCE),
               f"the maximised window kept its size {xwindows.geometry(main)}")
         left, top, wide, _ = xwindows.geometry(main)
         double_click(left + wide // 2, top + 16)
-        check(xwindows.wait_for(lambda: not maximized(main) and xwindows.geometry(main) == before, 10),
+        check(xwindows.wait_for(lambda: not maximized(main) and xwindows.geometry(main) == before, PATIENCE),
               f"a second double click did not restore {before}: {xwindows.geometry(main)}")
         start = (x + width // 2, y + 16)
         expected = (x + 40, y + 30, width, height)
