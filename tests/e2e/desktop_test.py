@@ -26,6 +26,9 @@ SESSION_ARGS = {}
 TRAY_TITLE = "VorntideTrayMenu"
 # What the tray page asks for its window, in pixels.
 MENU_SIZE = (210, 101)
+# How long the program, WebKit or the tray may take to get to a state on a machine whose cores
+# are all busy.
+PATIENCE = 120
 
 
 class Failure(Exception):
@@ -96,7 +99,7 @@ class Session:
         files = glob.glob(os.path.join(self.home, ".local/share/com.vorntide.app/logs/vorntide*"))
         return "".join(open(path, encoding="utf-8", errors="replace").read() for path in sorted(files))
 
-    def wait_log(self, text, timeout=30.0):
+    def wait_log(self, text, timeout=PATIENCE):
         return xwindows.wait_for(lambda: text in self.log_text(), timeout)
 
     def helpers(self):
@@ -150,7 +153,7 @@ def windows_titled(title, wanted):
     return [window for window, box in boxes if box is not None and wanted(box)]
 
 
-def main_window(timeout=30.0):
+def main_window(timeout=PATIENCE):
     # The docked tray icon carries the same title; the main window is the large one.
     found = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] > 200), timeout)
     check(found, "the main window did not appear")
@@ -256,7 +259,7 @@ def page_shows_finished_tree(window):
     return tiles > 0.5 and sum(map(greenish, bar)) > 1000
 
 
-def running_main_window(process, timeout=60.0):
+def running_main_window(process, timeout=PATIENCE):
     """The main window of `process`, which must still be running."""
     found = xwindows.wait_for(lambda: process.poll() is not None or windows_titled(MAIN_TITLE, lambda box: box[2] > 200),
                               timeout)
@@ -285,7 +288,7 @@ def scenario_launch_scan(session, work, out_dir):
     repeated(work, "medium", RUNS, lambda session, _: check_launch_scan(session, medium))
 
 
-def tray_icon_position(timeout=30):
+def tray_icon_position(timeout=PATIENCE):
     """Centre of the program's icon docked in the tray."""
     icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), timeout)
     check(icons, "the tray icon was not docked")
@@ -307,7 +310,7 @@ def docking_tray():
         yield
     finally:
         tray.terminate()
-        tray.wait(10)
+        tray.wait()
 
 
 def scenario_single_instance(session, work, out_dir):
@@ -316,11 +319,13 @@ def scenario_single_instance(session, work, out_dir):
         window = main_window()
         icon = tray_icon_position()
         xwindows.request_close(window)
-        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "closing the main window did not hide it")
+        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), PATIENCE),
+              "closing the main window did not hide it")
         check(first.poll() is None, "closing the main window ended the program")
-        code, _, err = finish(session.start("--autoscan", work), 30)
+        code, _, err = finish(session.start("--autoscan", work), PATIENCE)
         check(code == 0, f"second launch ended with {code}: {err[-2000:]}")
-        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "second launch did not show the main window")
+        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), PATIENCE),
+              "second launch did not show the main window")
         # The first instance handles events in turn and logs in order: once a later
         # right click is logged, so is whatever the launch made it do.
         click(*icon, 3)
@@ -341,22 +346,22 @@ def scenario_tray(session, work, out_dir):
         window = main_window()
         icon_x, icon_y = tray_icon_position()
         # Both pages have started and finished loading, the hidden tray page included.
-        check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 30),
+        check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, PATIENCE),
               "the pages did not load")
         xwindows.request_close(window)
-        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "close did not hide the window")
+        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), PATIENCE), "close did not hide the window")
         click(icon_x, icon_y, 1)
-        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "a left click did not show the window")
+        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), PATIENCE), "a left click did not show the window")
         click(icon_x, icon_y, 3)
-        menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
+        menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), PATIENCE)
         check(menus, "a right click did not show the tray menu")
         # The page answers the fit call by sizing its window, and draws its entries.
-        check(xwindows.wait_for(lambda: xwindows.geometry(menus[0])[2:] == MENU_SIZE and drawn(menus[0]), 30),
+        check(xwindows.wait_for(lambda: xwindows.geometry(menus[0])[2:] == MENU_SIZE and drawn(menus[0]), PATIENCE),
               f"the menu did not settle: {xwindows.geometry(menus[0])}")
         xwindows.save_screenshot(os.path.join(out_dir, "desktop-tray-menu.png"))
         x, y, width, height = xwindows.geometry(menus[0])
         click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
-        code, _, err = finish(program, 20)
+        code, _, err = finish(program, PATIENCE)
         check(code == 0, f"quit ended with {code}: {err[-2000:]}")
         log = session.log_text()
         requested = [line for line in log.splitlines() if line.endswith("app exit requested code=Some(0)")]

@@ -13,14 +13,11 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_test  # noqa: E402
 import xwindows  # noqa: E402
-from desktop_test import MENU_SIZE, TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
+from desktop_test import MENU_SIZE, PATIENCE, TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
 
 SCREEN = (1280, 1024)
 TRAY_HEIGHT = 32
 SHOWS = 10
-# How long the program, WebKit, the window manager or the tray may take to get to a state on a
-# machine whose cores are all busy.
-PATIENCE = 120
 
 
 class Desktop:
