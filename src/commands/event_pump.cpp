@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "commands/command_support.h"
+#include "commands/session_commands.h"
 #include "commands/states.h"
 #include "scanner/scan.h"
 #include "vy_kit/logging/log_panic.h"
@@ -34,17 +35,19 @@ shell::Json smoke_totals(const scanner::DoneEvent& done) {
                      {"files", done.files}};
 }
 
-void finish_scan(const shell::AppHandle& app, const scanner::DoneEvent& done, scanner::SharedTree& tree,
-                 std::uint64_t epoch) {
+void finish_scan(const shell::AppHandle& app, const scanner::DoneEvent& done, const shell::Json& end_event,
+                 scanner::SharedTree& tree, std::uint64_t epoch) {
   log_info("scan summary epoch={} bytes={} files={} dirs={} elapsed_ms={} cancelled={} tree_nodes={} rss_mb={}", epoch,
            done.bytes, done.files, done.dirs, done.elapsed_ms, done.cancelled, node_count(tree), scanner::rss_mb());
   if (in_smoke_run(*app)) {
     log_info("SMOKE_RESULT {}", smoke_totals(done).dump());
-    await_page_smoke_done(app, epoch);
+    await_page_smoke_done(app, epoch, end_event);
     return;
   }
   maybe_exit_after_scan(app, done.cancelled);
 }
+
+bool main_page_gone(shell::App& app) { return app.get_window(kMainWindowLabel) == nullptr; }
 
 }  // namespace
 
@@ -60,10 +63,17 @@ shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver even
   return {};
 }
 
-void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch) {
+void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch, const shell::Json& end_event) {
+  if (main_page_gone(*app)) smoke_done(end_event);
   // Weak: an application that has ended meanwhile is left alone.
-  const auto give_up = [weak = std::weak_ptr<shell::App>(app), epoch] {
-    std::this_thread::sleep_for(kSmokePageGrace);
+  const auto await_page = [weak = std::weak_ptr<shell::App>(app), epoch, end_event] {
+    const auto deadline = std::chrono::steady_clock::now() + kSmokePageGrace;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kMainPageCheckPeriod);
+      const shell::AppHandle app = weak.lock();
+      if (!app) return;
+      if (main_page_gone(*app)) smoke_done(end_event);
+    }
     const shell::AppHandle app = weak.lock();
     if (!app) return;
     vy_kit::report_thread_panic(fmt::format("smoke run failed: the page did not report the end of scan {} within {} s",
@@ -72,7 +82,7 @@ void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch) {
     app->request_exit(kSmokeFailedExitCode);
   };
   try {
-    std::thread(give_up).detach();
+    std::thread(await_page).detach();
   } catch (const std::system_error& error) {
     vy_kit::fatal_stop(fmt::format("smoke run failed: {}", error.what()));
   }
@@ -83,10 +93,10 @@ void run_event_pump(const shell::AppHandle& app, scanner::EventReceiver& events,
   while (std::optional<scanner::Event> event = events.receive()) {
     // A failed emission reaches no page; the pump goes on.
     // Retained under the epoch: a page that subscribes later learns of the latest scan.
-    [[maybe_unused]] const shell::Status emitted =
-        app->emit_retained(kScanEventName, shell::Json(event->to_json()), epoch);
+    const shell::Json payload(event->to_json());
+    [[maybe_unused]] const shell::Status emitted = app->emit_retained(kScanEventName, payload, epoch);
     if (const auto* done = std::get_if<scanner::DoneEvent>(&event->kind)) {
-      finish_scan(app, *done, *tree, epoch);
+      finish_scan(app, *done, payload, *tree, epoch);
       return;
     }
   }

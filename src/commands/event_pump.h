@@ -20,6 +20,11 @@ inline constexpr const char* kScanEventName = "scan_event";
 inline constexpr std::chrono::seconds kSmokePageGrace{60};
 inline constexpr int kSmokeFailedExitCode = 101;
 
+// The window of the page that reports a smoke run's end, and how often the
+// wait for that report looks whether it is still there.
+inline constexpr const char* kMainWindowLabel = "main";
+inline constexpr std::chrono::milliseconds kMainPageCheckPeriod{100};
+
 // Starts the pump on a detached thread; fails when the thread cannot be started.
 shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver events,
                                std::shared_ptr<scanner::SharedTree> tree, std::uint64_t epoch);
@@ -28,9 +33,11 @@ shell::Status start_event_pump(shell::AppHandle app, scanner::EventReceiver even
 void run_event_pump(const shell::AppHandle& app, scanner::EventReceiver& events,
                     const std::shared_ptr<scanner::SharedTree>& tree, std::uint64_t epoch);
 
-// A smoke run ends when the page reports the end of the scan; after the
-// grace without that report it ends with a message and a failure code.
-void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch);
+// A smoke run ends when the page reports the end of the scan. Once the main
+// page is gone (its window closed), the scan's end event `end_event` ends it
+// as the page's report would. After the grace with the page there but no
+// report, it ends with a message and a failure code.
+void await_page_smoke_done(const shell::AppHandle& app, std::uint64_t epoch, const shell::Json& end_event);
 
 // Requests the exit with code 0 after a scan that was not cancelled, when
 // `--exit-after-scan` was given.

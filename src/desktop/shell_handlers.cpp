@@ -45,6 +45,10 @@ shell::Status build_main_tray_icon(const shell::AppHandle& app) {
 }
 
 void on_window_event(const commands::SmokeMode& smoke, shell::Window& window, shell::WindowEvent& event) {
+  if (event.kind() == shell::WindowEventKind::PageLost) {
+    log(spdlog::level::err, "page of window `{}` lost; it loads again", window.label());
+    return;
+  }
   if (event.kind() != shell::WindowEventKind::CloseRequested || smoke.flag->load()) return;
   event.prevent_close();
   // A window that cannot be hidden stays open; nothing more to do.

@@ -36,7 +36,8 @@ shell::Status set_up_app(const shell::AppHandle& app, const WatchdogCells& cells
 shell::Status build_main_tray_icon(const shell::AppHandle& app);
 
 // A close request hides the window and keeps the program running, except in
-// a smoke run, where the window closes; a failure to hide is ignored.
+// a smoke run, where the window closes; a failure to hide is ignored. A lost
+// page is logged (the shell loads it again).
 void on_window_event(const commands::SmokeMode& smoke, shell::Window& window, shell::WindowEvent& event);
 
 // Logs the exit request with its code, then the exit.

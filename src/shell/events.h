@@ -9,7 +9,9 @@
 
 namespace shell {
 
-enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, Other };
+// PageLost: the window's page is gone, as its web process ended (crashed,
+// killed) or WebKit dropped it while it loaded; the shell loads it again.
+enum class WindowEventKind { CloseRequested, Destroyed, Resized, Moved, Focused, PageLost, Other };
 
 class WindowEvent {
  public:

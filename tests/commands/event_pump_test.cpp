@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include "command_fixture.h"
 #include "log_capture.h"
 #include "scanner/event_channel.h"
@@ -82,6 +86,7 @@ TEST_F(EventPumpTest, EndOfAScanDecidesTheExit) {
   };
   for (const auto& c : cases) {
     commands_test::StatesApp run;
+    run.app->add_window(commands::kMainWindowLabel);
     run.smoke->flag->store(c.smoke);
     run.exit_after_scan->enabled = c.exit_after_scan;
     auto channel = scanner::make_channel<Event>(scanner::kEventQueueCapacity);
@@ -89,6 +94,30 @@ TEST_F(EventPumpTest, EndOfAScanDecidesTheExit) {
     commands::run_event_pump(run.app, channel.receiver, scanner::make_shared_tree("root"), 3);
     EXPECT_EQ(run.app->exit_requests(), c.exits ? std::vector<int>{0} : std::vector<int>{})
         << "smoke " << c.smoke << " exit-after-scan " << c.exit_after_scan << " cancelled " << c.cancelled;
+  }
+}
+
+// A smoke run whose main page is gone, at the scan's end or while the end
+// waits for the page's report, ends with the end event as its result.
+TEST(EventPumpDeathTest, ASmokeRunWithoutItsPageEndsWithTheScansEndEvent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool closed_while_waiting : {false, true}) {
+    EXPECT_EXIT(
+        {
+          commands_test::StatesApp run;
+          run.smoke->flag->store(true);
+          const auto main = run.app->add_window(commands::kMainWindowLabel);
+          if (!closed_while_waiting) static_cast<void>(main->destroy());
+          auto channel = scanner::make_channel<Event>(scanner::kEventQueueCapacity);
+          static_cast<void>(channel.sender.send(Event{DoneEvent{10, 2, 1, 7, 3, false}}));
+          commands::run_event_pump(run.app, channel.receiver, scanner::make_shared_tree("root"), 3);
+          static_cast<void>(main->destroy());
+          std::this_thread::sleep_for(commands::kSmokePageGrace / 2);
+          std::fputs("the run went on", stderr);
+          std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "closed while waiting: " << closed_while_waiting;
   }
 }
 

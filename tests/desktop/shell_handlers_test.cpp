@@ -161,6 +161,18 @@ TEST_P(WindowEventTest, Handles) {
 INSTANTIATE_TEST_SUITE_P(Shell, WindowEventTest, testing::ValuesIn(kWindowCases),
                          [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
+TEST(WindowEvent, ALostPageIsLogged) {
+  commands_test::LogCapture log("zov_app");
+  commands::SmokeMode smoke;
+  FakeWindow window("tray-menu");
+  shell::WindowEvent event(shell::WindowEventKind::PageLost);
+
+  on_window_event(smoke, window, event);
+
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"error page of window `tray-menu` lost; it loads again"});
+  EXPECT_TRUE(window.operations().empty());
+}
+
 // Run events
 
 TEST(RunEvent, WritesTheExitRequestWithItsCodeThenTheExit) {

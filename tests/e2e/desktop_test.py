@@ -27,6 +27,9 @@ SESSION_ARGS = {}
 TRAY_TITLE = "VorntideTrayMenu"
 # What the tray page asks for its window, in pixels.
 MENU_SIZE = (210, 101)
+# How long the program, WebKit or the tray may take to get to a state on a machine whose cores
+# are all busy.
+PATIENCE = 120
 
 
 class Failure(Exception):
@@ -85,7 +88,7 @@ class Session:
         except FileNotFoundError:
             return []
 
-    def wait_page_listing(self, folder, timeout=120):
+    def wait_page_listing(self, folder, timeout=PATIENCE):
         """Waits until the page has listed `folder` (the event loop listed it)."""
         folder = os.path.realpath(folder)
         return xwindows.wait_for(lambda: ("main", folder) in self.listings(), timeout)
@@ -97,7 +100,7 @@ class Session:
         files = glob.glob(os.path.join(self.home, ".local/share/com.vorntide.app/logs/vorntide*"))
         return "".join(open(path, encoding="utf-8", errors="replace").read() for path in sorted(files))
 
-    def wait_log(self, text, timeout=30.0):
+    def wait_log(self, text, timeout=PATIENCE):
         return xwindows.wait_for(lambda: text in self.log_text(), timeout)
 
     def helpers(self):
@@ -122,7 +125,7 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
         # The program's helpers outlive it a while and write in HOME until they end.
-        if not xwindows.wait_for(lambda: not self.helpers(), 30):
+        if not xwindows.wait_for(lambda: not self.helpers(), PATIENCE):
             for pid in self.helpers():
                 os.kill(pid, signal.SIGKILL)
 
@@ -146,20 +149,21 @@ def generated_tree(work, size="tiny"):
 
 
 def windows_titled(title, wanted):
-    """Visible windows titled `title` whose geometry passes `wanted`."""
-    return [window for window in xwindows.find_windows(title, True) if wanted(xwindows.geometry(window))]
+    """Visible windows titled `title` whose geometry passes `wanted` (those gone meanwhile left out)."""
+    boxes = [(window, xwindows.geometry(window)) for window in xwindows.find_windows(title, True)]
+    return [window for window, box in boxes if box is not None and wanted(box)]
 
 
-def main_window(timeout=30.0):
+def main_window(timeout=PATIENCE):
     # The docked tray icon carries the same title; the main window is the large one.
     found = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] > 200), timeout)
     check(found, "the main window did not appear")
     return found[0]
 
 
-def check_smoke_run(session, tree, totals, process=None):
+def check_smoke_run(session, tree, totals, process=None, page_to_the_end=True):
     """One smoke run of `tree` (started here unless `process` runs it): exactly one result line on
-    stdout, the done event's JSON with sorted keys."""
+    stdout, the done event's JSON with sorted keys; the page's done summary unless the page is gone."""
     code, out, err = finish(process or session.start("--smoke", tree), 180)
     check(code == 0, f"smoke run ended with {code}: {err[-2000:]}")
     lines = [line for line in out.splitlines() if line.startswith("SMOKE_RESULT ")]
@@ -174,7 +178,9 @@ def check_smoke_run(session, tree, totals, process=None):
     found = {key: result.get(key) for key in expected}
     check(found == expected and isinstance(result.get("elapsed_ms"), int), f"done event {result} != {expected}")
     # The page logs its summary only with the scan's root in its tree.
-    check("|done: children=" in session.log_text(), "the page did not log its done summary")
+    if page_to_the_end:
+        check("|done: children=" in session.log_text(), "the page did not log its done summary")
+    return out, err
 
 
 def repeated(work, name, runs, body):
@@ -254,7 +260,7 @@ def page_shows_finished_tree(window):
     return tiles > 0.5 and sum(map(greenish, bar)) > 1000
 
 
-def running_main_window(process, timeout=60.0):
+def running_main_window(process, timeout=PATIENCE):
     """The main window of `process`, which must still be running."""
     found = xwindows.wait_for(lambda: process.poll() is not None or windows_titled(MAIN_TITLE, lambda box: box[2] > 200),
                               timeout)
@@ -267,8 +273,8 @@ def running_main_window(process, timeout=60.0):
 
 def check_launch_scan(session, tree, screenshot=None):
     window = running_main_window(session.start("--autoscan", tree))
-    check(session.wait_log("scan summary", 120), "the scan did not finish")
-    shown = xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5)
+    check(session.wait_log("scan summary", PATIENCE), "the scan did not finish")
+    shown = xwindows.wait_for(lambda: page_shows_finished_tree(window), PATIENCE, 0.5)
     if screenshot:
         xwindows.save_screenshot(screenshot)
     check(shown, "the page does not show the scanned tree")
@@ -283,9 +289,9 @@ def scenario_launch_scan(session, work, out_dir):
     repeated(work, "medium", RUNS, lambda session, _: check_launch_scan(session, medium))
 
 
-def tray_icon_position():
+def tray_icon_position(timeout=PATIENCE):
     """Centre of the program's icon docked in the tray."""
-    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), 30)
+    icons = xwindows.wait_for(lambda: windows_titled(MAIN_TITLE, lambda box: box[2] <= 64), timeout)
     check(icons, "the tray icon was not docked")
     x, y, width, height = xwindows.geometry(icons[0])
     return x + width // 2, y + height // 2
@@ -305,7 +311,7 @@ def docking_tray():
         yield
     finally:
         tray.terminate()
-        tray.wait(10)
+        tray.wait()
 
 
 def scenario_single_instance(session, work, out_dir):
@@ -314,11 +320,13 @@ def scenario_single_instance(session, work, out_dir):
         window = main_window()
         icon = tray_icon_position()
         xwindows.request_close(window)
-        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "closing the main window did not hide it")
+        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), PATIENCE),
+              "closing the main window did not hide it")
         check(first.poll() is None, "closing the main window ended the program")
-        code, _, err = finish(session.start("--autoscan", work), 30)
+        code, _, err = finish(session.start("--autoscan", work), PATIENCE)
         check(code == 0, f"second launch ended with {code}: {err[-2000:]}")
-        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "second launch did not show the main window")
+        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), PATIENCE),
+              "second launch did not show the main window")
         # The first instance handles events in turn and logs in order: once a later
         # right click is logged, so is whatever the launch made it do.
         click(*icon, 3)
@@ -339,22 +347,22 @@ def scenario_tray(session, work, out_dir):
         window = main_window()
         icon_x, icon_y = tray_icon_position()
         # Both pages have started and finished loading, the hidden tray page included.
-        check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 30),
+        check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, PATIENCE),
               "the pages did not load")
         xwindows.request_close(window)
-        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), 10), "close did not hide the window")
+        check(xwindows.wait_for(lambda: not xwindows.is_viewable(window), PATIENCE), "close did not hide the window")
         click(icon_x, icon_y, 1)
-        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), 10), "a left click did not show the window")
+        check(xwindows.wait_for(lambda: xwindows.is_viewable(window), PATIENCE), "a left click did not show the window")
         click(icon_x, icon_y, 3)
-        menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
+        menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), PATIENCE)
         check(menus, "a right click did not show the tray menu")
         # The page answers the fit call by sizing its window, and draws its entries.
-        check(xwindows.wait_for(lambda: xwindows.geometry(menus[0])[2:] == MENU_SIZE and drawn(menus[0]), 30),
+        check(xwindows.wait_for(lambda: xwindows.geometry(menus[0])[2:] == MENU_SIZE and drawn(menus[0]), PATIENCE),
               f"the menu did not settle: {xwindows.geometry(menus[0])}")
         xwindows.save_screenshot(os.path.join(out_dir, "desktop-tray-menu.png"))
         x, y, width, height = xwindows.geometry(menus[0])
         click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
-        code, _, err = finish(program, 20)
+        code, _, err = finish(program, PATIENCE)
         check(code == 0, f"quit ended with {code}: {err[-2000:]}")
         log = session.log_text()
         requested = [line for line in log.splitlines() if line.endswith("app exit requested code=Some(0)")]
@@ -442,7 +450,7 @@ def type_address(window, path):
     subprocess.run(["xdotool", "key", "Return"], check=True)
 
 
-def shows(window, colour_test, what, timeout=30):
+def shows(window, colour_test, what, timeout=PATIENCE):
     check(xwindows.wait_for(lambda: colour_test(treemap_sample(window)), timeout, 0.2),
           f"the treemap does not show {what}: {treemap_sample(window)}")
 
@@ -460,17 +468,17 @@ def scenario_page_refused_start(session, work, out_dir):
     photos = os.path.join(tree, "photos")
     session.slow_down_listings(tree, 0)
     window = running_main_window(session.start())
-    check(xwindows.wait_for(lambda: scan_button_drawn(window), 60), "the page did not draw its toolbar")
+    check(xwindows.wait_for(lambda: scan_button_drawn(window), PATIENCE), "the page did not draw its toolbar")
     type_address(window, tree)
     check(session.wait_log(f"start_scan path={tree}"), "the page did not start the scan of the tree")
-    check(session.wait_log("scan summary", 120), "the scan did not finish")
-    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page does not show the scan")
+    check(session.wait_log("scan summary", PATIENCE), "the scan did not finish")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), PATIENCE, 0.5), "the page does not show the scan")
     missing = os.path.join(work, "no", "such", "path")
     type_address(window, missing)
     check(session.wait_log(f"start_scan failed for {missing}"), "the page did not ask to scan the missing path")
     shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos")
     click(*treemap_middle(window), 1)
-    check(session.wait_page_listing(photos, 30), f"a click on photos did not list it: {session.listings()}")
+    check(session.wait_page_listing(photos, PATIENCE), f"a click on photos did not list it: {session.listings()}")
     shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
 
 
@@ -482,22 +490,120 @@ def scenario_page_reopened_folder(session, work, out_dir):
     raw = os.path.join(photos, "raw")
     session.slow_down_listings(photos, 0, held=True)
     window = running_main_window(session.start("--autoscan", tree))
-    check(xwindows.wait_for(lambda: ("other", raw) in session.listings(), 60), "the scan did not reach raw")
+    check(xwindows.wait_for(lambda: ("other", raw) in session.listings(), PATIENCE), "the scan did not reach raw")
     shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos", 60)
     click(*treemap_middle(window), 1)
-    check(session.wait_page_listing(photos, 30), "the page did not list photos")
+    check(session.wait_page_listing(photos, PATIENCE), "the page did not list photos")
     shows(window, grey, "cover.jpg filling the opened photos")
     check("scan summary" not in session.log_text(), "the scan had ended when the page opened photos")
     click(*frame_band(window), 1)
     shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos closed again")
     session.release_listings()
-    check(session.wait_log("scan summary", 120), "the scan did not finish")
-    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), 60, 0.5), "the page does not show the end")
+    check(session.wait_log("scan summary", PATIENCE), "the scan did not finish")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), PATIENCE, 0.5), "the page does not show the end")
     listed = session.listings().count(("main", photos))
     click(*treemap_middle(window), 1)
-    check(xwindows.wait_for(lambda: session.listings().count(("main", photos)) > listed, 30),
+    check(xwindows.wait_for(lambda: session.listings().count(("main", photos)) > listed, PATIENCE),
           "photos, listed during the scan, was not listed again")
     shows(window, lambda pixel: pixel == FOLDER_TILE[2], "raw inside the opened photos")
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as stat:
+            text = stat.read()
+    except OSError:
+        return None, None
+    # "pid (name) state ...": the name may hold blanks and parentheses.
+    name, rest = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:]
+    return name, rest.split()[0]
+
+
+def running(pid):
+    """Whether `pid` is a process that has not ended (a zombie has)."""
+    name, state = process_name(pid)
+    return name is not None and state != "Z"
+
+
+def page_processes(session):
+    """The program's WebKit page processes (its network process aside); /proc cuts the name at 15 characters."""
+    return [pid for pid in session.helpers() if process_name(pid)[0] == "WebKitWebProces" and running(pid)]
+
+
+def kill_page_process(pid):
+    os.kill(pid, signal.SIGKILL)
+    check(xwindows.wait_for(lambda: not running(pid), PATIENCE), f"the page process {pid} did not die")
+
+
+def page_root_listings(session, tree):
+    return session.listings().count(("main", os.path.realpath(tree)))
+
+
+def check_page_comes_back(session, tree, at_start):
+    """A launch scan of `tree` whose page process is killed while the main page loads (`at_start`)
+    or once the page shows the finished scan: the page loads again and shows the scan."""
+    session.slow_down_listings(tree, 0)  # only records the listings, the page's among them
+    process = session.start("--autoscan", tree)
+    if at_start:
+        # The scan starts as the main page's load begins; by then the page process runs the
+        # page (a kill at its very launch is WebKit's own fatal error, which ends the program).
+        check(xwindows.wait_for(lambda: session.listings(), PATIENCE, 0.01), "the main page did not begin to load")
+        found = page_processes(session)
+        check(len(found) == 1, f"one page process expected, found {found}")
+        os.kill(found[0], signal.SIGSTOP)
+        # The window maps once its page has loaded: still unmapped, the page had not.
+        check(not windows_titled(MAIN_TITLE, lambda box: box[2] > 200),
+              "the page had loaded before its process was stopped")
+        listed = 0
+        kill_page_process(found[0])
+    else:
+        window = running_main_window(process)
+        check(session.wait_log("scan summary", PATIENCE), "the scan did not finish")
+        check(xwindows.wait_for(lambda: page_shows_finished_tree(window), PATIENCE, 0.5), "the page did not show the scan")
+        listed = page_root_listings(session, tree)
+        processes = page_processes(session)
+        check(len(processes) == 1, f"one page process expected, found {processes}")
+        kill_page_process(processes[0])
+    window = running_main_window(process)
+    check(xwindows.wait_for(lambda: page_root_listings(session, tree) > listed, PATIENCE),
+          "the page did not come back and list the scan's root")
+    check(xwindows.wait_for(lambda: page_shows_finished_tree(window), PATIENCE, 0.5),
+          "the page came back without showing the scan")
+    losses = session.log_text().count("page of window `main` lost")
+    check(losses == 1, f"the loss of the page is logged {losses} times, not once")
+    check(process.poll() is None, "the program ended")
+
+
+def scenario_page_process_lost(session, work, out_dir):
+    tree, _ = generated_tree(work)
+    repeated(work, "at-start", RUNS, lambda session, _: check_page_comes_back(session, tree, True))
+    repeated(work, "scan-shown", RUNS, lambda session, _: check_page_comes_back(session, tree, False))
+
+
+def scenario_smoke_window_closed(session, work, out_dir):
+    # The main window is closed while the scan is held below its root; then the scan ends.
+    tree, totals = generated_tree(work)
+    session.slow_down_listings(tree, 20, held=True)
+    process = session.start("--smoke", tree)
+    window = running_main_window(process)
+    check(xwindows.wait_for(lambda: any(thread == "other" for thread, _ in session.listings()), PATIENCE),
+          "the scan did not start listing")
+    xwindows.request_close(window)
+    check(xwindows.wait_for(lambda: not xwindows.find_windows(MAIN_TITLE, True), PATIENCE),
+          "closing the main window did not close it")
+    running_scan = process.poll() is None and "scan summary" not in session.log_text()
+    session.release_listings()
+    check(running_scan, "the scan had ended before the main window was closed")
+    check_smoke_run(session, tree, totals, process, page_to_the_end=False)
+
+
+def scenario_smoke_glib_debug(session, work, out_dir):
+    # GLib's debug records, all of them asked for, stay off standard output and out of standard error.
+    tree, totals = generated_tree(work)
+    session.env.update(G_MESSAGES_DEBUG="all")
+    out, err = check_smoke_run(session, tree, totals)
+    check(len(out.splitlines()) == 1, f"standard output holds more than the result line: {out[-2000:]!r}")
+    check("-DEBUG" not in err, f"GLib's debug records on standard error: {err[-2000:]!r}")
 
 
 SCENARIOS = {
@@ -510,6 +616,9 @@ SCENARIOS = {
     "deep_rules": scenario_deep_rules,
     "page_refused_start": scenario_page_refused_start,
     "page_reopened_folder": scenario_page_reopened_folder,
+    "page_process_lost": scenario_page_process_lost,
+    "smoke_window_closed": scenario_smoke_window_closed,
+    "smoke_glib_debug": scenario_smoke_glib_debug,
 }
 
 

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_test  # noqa: E402
 import xwindows  # noqa: E402
-from desktop_test import MENU_SIZE, TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
+from desktop_test import MENU_SIZE, PATIENCE, TRAY_TITLE, check, click, main_window, tray_icon_position  # noqa: E402
 
 SCREEN = (1280, 1024)
 TRAY_HEIGHT = 32
@@ -25,17 +25,18 @@ class Desktop:
 
     def __init__(self, edge="bottom"):
         self.processes = [subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
-        check(xwindows.wait_for(window_manager_runs, 30), "the window manager did not start")
+        check(xwindows.wait_for(window_manager_runs, PATIENCE), "the window manager did not start")
         self.processes.append(subprocess.Popen(
             ["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width", "64",
              "--heighttype", "pixel", "--height", str(TRAY_HEIGHT), "--SetDockType", "true"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        check(xwindows.wait_for(lambda: xwindows.selection_owned("_NET_SYSTEM_TRAY_S0"), 30), "the tray did not start")
+        check(xwindows.wait_for(lambda: xwindows.selection_owned("_NET_SYSTEM_TRAY_S0"), PATIENCE),
+              "the tray did not start")
 
     def close(self):
         for process in reversed(self.processes):
             process.terminate()
-            process.wait(10)
+            process.wait()
 
 
 def window_manager_runs():
@@ -56,24 +57,37 @@ def menu_placement(cursor, menu):
 def started(session):
     """The program started on the desktop, its pages loaded and its icon docked."""
     program = session.start()
-    main = main_window()
-    icon = tray_icon_position()
-    check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, 60),
+    main = desktop_test.running_main_window(program, PATIENCE)
+    icon = tray_icon_position(PATIENCE)
+    check(xwindows.wait_for(lambda: session.log_text().count("on_page_load fired") >= 4, PATIENCE),
           "the pages did not load")
     return program, main, icon
 
 
+def shown_menus():
+    return xwindows.find_windows(TRAY_TITLE, True)
+
+
+def settled_menu(size=MENU_SIZE):
+    """The shown tray menu once the page has sized it: a page that answers late has its window
+    built anew, so the menu is looked up each time."""
+    def settled():
+        menus = [menu for menu in shown_menus() if (xwindows.geometry(menu) or ())[2:] == size]
+        return menus[0] if menus else None
+    return xwindows.wait_for(settled, PATIENCE)
+
+
 def show_menu(cursor):
     click(*cursor, 3)
-    menus = xwindows.wait_for(lambda: xwindows.find_windows(TRAY_TITLE, True), 10)
-    check(menus, "a right click did not show the tray menu")
-    return menus[0]
+    menu = settled_menu()
+    check(menu, f"a right click did not show the tray menu of size {MENU_SIZE}: {shown_menus()}")
+    return menu
 
 
-def hide_menu(menu, main):
+def hide_menu(main):
     # Focus elsewhere closes the menu once (Escape would close it twice).
     subprocess.run(["xdotool", "windowactivate", str(main)], check=True)
-    check(xwindows.wait_for(lambda: not xwindows.is_viewable(menu), 10), "the menu stayed open")
+    check(xwindows.wait_for(lambda: not shown_menus(), PATIENCE), "the menu stayed open")
 
 
 def scenario_tray_menu_place(session, edge, out_dir):
@@ -83,12 +97,10 @@ def scenario_tray_menu_place(session, edge, out_dir):
         expected = menu_placement(icon, MENU_SIZE) + MENU_SIZE
         places = []
         for _ in range(SHOWS):
-            menu = show_menu(icon)
             # The page sizes its window after the show; a settled menu sits at its place.
-            xwindows.wait_for(lambda: xwindows.geometry(menu) == expected, 10)
-            places.append(xwindows.geometry(menu))
+            places.append(xwindows.geometry(show_menu(icon)))
             if len(places) < SHOWS:
-                hide_menu(menu, main)
+                hide_menu(main)
         xwindows.save_screenshot(os.path.join(out_dir, f"tray-menu-{edge}-after-{SHOWS}-shows.png"))
         check(places == [expected] * SHOWS,
               f"click at {icon}: menu (x, y, width, height) per show {places}, expected {expected} each time")
@@ -114,7 +126,7 @@ def drag(start, end, settled):
         return settled()
 
     try:
-        xwindows.wait_for(moved, 20)
+        xwindows.wait_for(moved, PATIENCE)
     finally:
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
@@ -153,7 +165,7 @@ SAVED_FRAMES = 6
 def quit_by_tray(program, icon):
     x, y, width, height = xwindows.geometry(show_menu(icon))
     click(x + width // 2, y + height - 34, 1)  # the last entry, "quit"
-    return desktop_test.finish(program, 30)
+    return desktop_test.finish(program, PATIENCE)
 
 
 def store_theme(session, theme):
@@ -162,10 +174,10 @@ def store_theme(session, theme):
     x, y, width, height = xwindows.geometry(main)
     light_surface = PAGE_COLOURS["light"][1]
     click(x + width - 27, y + 66, 1)  # the toolbar's settings button
-    check(xwindows.wait_for(lambda: xwindows.pixel(x + 60, y + 400) == light_surface, 30),
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + 60, y + 400) == light_surface, PATIENCE),
           "the Settings view did not open")
     click(x + width - 71, y + 176, 1)  # the theme's last option, dark
-    check(xwindows.wait_for(lambda: xwindows.pixel(x + width // 2, y + 600) == PAGE_COLOURS[theme][0], 30),
+    check(xwindows.wait_for(lambda: xwindows.pixel(x + width // 2, y + 600) == PAGE_COLOURS[theme][0], PATIENCE),
           f"the page did not turn {theme}")
     code, _, err = quit_by_tray(program, icon)
     check(code == 0, f"quit ended with {code}: {err[-2000:]}")
@@ -187,7 +199,7 @@ def window_frames(painted):
         frames.append(xwindows.screen_rows(box))
         return painted(box, frames[-1])
 
-    check(xwindows.wait_for(poll, 60, 0), "the main window did not appear and paint its page")
+    check(xwindows.wait_for(poll, PATIENCE, 0), "the main window did not appear and paint its page")
     return box, frames
 
 
@@ -250,12 +262,47 @@ def scenario_quiet_start(session, work, out_dir):
         desktop.close()
 
 
+def maximized(window):
+    state = subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def double_click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "100", "1"],
+                   check=True)
+
+
+def scenario_title_bar(session, work, out_dir):
+    """The page's title bar: a double click maximises the main window, another restores it, and a
+    drag moves it (the window manager then moves it)."""
+    desktop = Desktop()
+    try:
+        _, main, _ = started(session)
+        x, y, width, height = before = xwindows.geometry(main)
+        double_click(x + width // 2, y + 16)
+        check(xwindows.wait_for(lambda: maximized(main), PATIENCE), "a double click on the title bar did not maximise")
+        check(xwindows.wait_for(lambda: xwindows.geometry(main)[2] > width, PATIENCE),
+              f"the maximised window kept its size {xwindows.geometry(main)}")
+        left, top, wide, _ = xwindows.geometry(main)
+        double_click(left + wide // 2, top + 16)
+        check(xwindows.wait_for(lambda: not maximized(main) and xwindows.geometry(main) == before, PATIENCE),
+              f"a second double click did not restore {before}: {xwindows.geometry(main)}")
+        start = (x + width // 2, y + 16)
+        expected = (x + 40, y + 30, width, height)
+        drag(start, (start[0] + 40, start[1] + 30), lambda: xwindows.geometry(main) == expected)
+        check(xwindows.geometry(main) == expected and not maximized(main),
+              f"a drag of the title bar by (40, 30) moved {before} to {xwindows.geometry(main)}")
+    finally:
+        desktop.close()
+
+
 SCENARIOS = {
     "quiet_start": scenario_quiet_start,
     "first_frames": scenario_first_frames,
     "main_window_resize": scenario_main_window_resize,
     "tray_menu_bottom": lambda session, work, out_dir: scenario_tray_menu_place(session, "bottom", out_dir),
     "tray_menu_top": lambda session, work, out_dir: scenario_tray_menu_place(session, "top", out_dir),
+    "title_bar": scenario_title_bar,
 }
 
 

@@ -76,10 +76,12 @@ def is_viewable(window):
 
 
 def geometry(window):
-    """(x, y, width, height) of a window on the screen."""
+    """(x, y, width, height) of a window on the screen; None once the window is gone."""
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
                          capture_output=True, text=True).stdout
     values = dict(line.split("=", 1) for line in out.split())
+    if "X" not in values:
+        return None
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 

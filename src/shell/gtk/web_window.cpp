@@ -160,6 +160,15 @@ void WebWindow::run_script(std::string_view script) {
   RunningScripts::run(app->running_scripts(), view_, script);
 }
 
+void WebWindow::load_page(std::string uri) {
+  page_uri_ = std::move(uri);
+  load_page_again();
+}
+
+void WebWindow::load_page_again() {
+  if (view_ != nullptr) webkit_web_view_load_uri(view_, page_uri_.c_str());
+}
+
 void WebWindow::set_visible(bool visible) {
   first_show_pending_ = false;
   if (visible) {

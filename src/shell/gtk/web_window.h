@@ -99,6 +99,9 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   GeometryChange note_geometry(const GdkRectangle& geometry);
   // Runs `script` in the page without waiting.
   void run_script(std::string_view script);
+  // Loads the window's page, `uri`, and remembers it for load_page_again.
+  void load_page(std::string uri);
+  void load_page_again();
 
  private:
   struct Done {};
@@ -123,6 +126,7 @@ class WebWindow final : public Window, public std::enable_shared_from_this<WebWi
   bool resize_edges_ = false;
   bool first_show_pending_ = false;
   std::optional<GdkWindowEdge> cursor_edge_;
+  std::string page_uri_;
 };
 
 // The application's windows by label; read from any thread.

@@ -27,8 +27,13 @@ std::optional<std::uint8_t> channel(std::string_view& text, std::string_view sep
 }
 
 constexpr const char* kCssKey = "vorntide-background-css";
-// A page that never ends its load or never answers still gets its window.
-constexpr guint kLongestHiddenSeconds = 10;
+// A page that never ends its load or never answers still gets its window:
+// while the window waits, its page is asked for a sign of life this often,
+// and a page that has not answered by the next question has stopped
+// answering. A slow page on a busy machine answers, and keeps its window
+// hidden until it has loaded.
+constexpr guint kSignOfLifeSeconds = 10;
+constexpr std::string_view kSignOfLifeScript = "0";
 
 // The first opaque background of the root element and the body, "" for none.
 constexpr std::string_view kPageBackgroundScript =
@@ -99,14 +104,38 @@ void on_page_background(GObject* view, GAsyncResult* result, gpointer data) {
 
 void show_loaded(WebKitWebView* view, gpointer data);
 
-gboolean show_when_overdue(gpointer data) {
-  if (const std::shared_ptr<WebWindow> window = live_window(*static_cast<std::weak_ptr<WebWindow>*>(data)); window) {
-    show_first(*window);
-  }
-  return G_SOURCE_REMOVE;
+// The questions to a page whose window waits for its first show.
+struct SignsOfLife {
+  std::weak_ptr<WebWindow> window;
+  bool question_open = false;
+};
+
+using SharedSignsOfLife = std::shared_ptr<SignsOfLife>;
+
+// Any answer, an error too, is a sign of life.
+void on_sign_of_life(GObject* view, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<SharedSignsOfLife> signs(static_cast<SharedSignsOfLife*>(data));
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  (*signs)->question_open = false;
 }
 
-void forget_window(gpointer data) { delete static_cast<std::weak_ptr<WebWindow>*>(data); }
+gboolean ask_for_sign_of_life(gpointer data) {
+  const SharedSignsOfLife& signs = *static_cast<SharedSignsOfLife*>(data);
+  const std::shared_ptr<WebWindow> window = live_window(signs->window);
+  if (!window || !window->first_show_pending()) return G_SOURCE_REMOVE;
+  if (signs->question_open) {
+    show_first(*window);
+    return G_SOURCE_REMOVE;
+  }
+  signs->question_open = true;
+  webkit_web_view_evaluate_javascript(window->web_view(), kSignOfLifeScript.data(),
+                                      static_cast<gssize>(kSignOfLifeScript.size()), nullptr, nullptr, nullptr,
+                                      on_sign_of_life, new SharedSignsOfLife(signs));
+  return G_SOURCE_CONTINUE;
+}
+
+void forget_signs_of_life(gpointer data) { delete static_cast<SharedSignsOfLife*>(data); }
 
 void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) {
   if (stage == WEBKIT_LOAD_FINISHED) show_loaded(view, data);
@@ -117,14 +146,9 @@ gboolean on_first_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar*, GErr
   return FALSE;
 }
 
-void on_first_load_ended(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
-  show_loaded(view, data);
-}
-
 void show_loaded(WebKitWebView* view, gpointer data) {
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed), data);
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_failed), data);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_ended), data);
   auto* window = static_cast<WebWindow*>(data);
   if (!window->first_show_pending()) return;
   webkit_web_view_evaluate_javascript(view, kPageBackgroundScript.data(),
@@ -162,9 +186,10 @@ void show_once_loaded(WebWindow& window) {
   gpointer data = &window;
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_first_load_changed), data);
   g_signal_connect(window.web_view(), "load-failed", G_CALLBACK(on_first_load_failed), data);
-  g_signal_connect(window.web_view(), "web-process-terminated", G_CALLBACK(on_first_load_ended), data);
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kLongestHiddenSeconds, show_when_overdue,
-                             new std::weak_ptr<WebWindow>(window.shared_from_this()), forget_window);
+  g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, kSignOfLifeSeconds, ask_for_sign_of_life,
+      new SharedSignsOfLife(std::make_shared<SignsOfLife>(SignsOfLife{window.shared_from_this(), false})),
+      forget_signs_of_life);
 }
 
 }  // namespace shell::gtk

@@ -36,8 +36,9 @@ std::optional<Rgb> opaque_css_colour(std::string_view text);
 
 // Loop thread.
 void paint_theme_background(WebWindow& window, const PageBackground& background);
-// Shows the window once its page has loaded, failed to, or lost its web
-// process, and at the latest some seconds after it was built.
+// Shows the window once its page has loaded or failed to, or has stopped
+// answering (a question every few seconds goes unanswered until the next). A
+// page that loses its web process loads again, and that load ends the wait.
 void show_once_loaded(WebWindow& window);
 
 }  // namespace shell::gtk

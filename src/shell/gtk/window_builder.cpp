@@ -69,6 +69,25 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent stage, gpointer data) 
                                       uri != nullptr ? uri : ""});
 }
 
+// A lost page would leave its window blank or frozen: the program hears of
+// it and the page loads again, in a new web process.
+void lose_page(WebWindow& window) {
+  report(window, WindowEventKind::PageLost);
+  window.load_page_again();
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) lose_page(of(data));
+}
+
+// On a busy machine WebKit may end the page's web process while the page
+// loads and drop the page without a word; the view is then left without an
+// address. Every load the shell asks for sets one at once.
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri == nullptr || uri[0] == '\0') lose_page(of(data));
+}
+
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   WebWindow& window = of(data);
   const ButtonPress press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
@@ -99,6 +118,8 @@ void connect_window_signals(WebWindow& window) {
   g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), data);
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), data);
   g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_load_changed), data);
+  g_signal_connect(window.web_view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), data);
+  g_signal_connect(window.web_view(), "notify::uri", G_CALLBACK(on_uri_changed), data);
   g_signal_connect(window.web_view(), "button-press-event", G_CALLBACK(on_button_press), data);
   g_signal_connect(window.web_view(), "motion-notify-event", G_CALLBACK(on_motion), data);
 }
@@ -189,7 +210,7 @@ Result<WindowHandle> build_web_window(GtkApp& app, const WindowConfig& config) {
 
   gtk_widget_show(GTK_WIDGET(view));
   show(*web_window, config);
-  webkit_web_view_load_uri(view, page_uri(config.url).c_str());
+  web_window->load_page(page_uri(config.url));
   return WindowHandle(web_window);
 }
 

@@ -1,12 +1,24 @@
 // Windows of the real backend: close requests, the operations the tray menu
-// uses, size events to the page, and drag regions.
+// uses, size events to the page, drag regions, and a page that loses its web
+// process.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/process/posix/run_program.h"
+#include "shell/gtk/web_window.h"
 #include "test_shell.h"
 
 namespace gtk_test {
@@ -196,6 +208,87 @@ TEST(GtkWindow, PageHearsItsWindowsNewSize) {
   ASSERT_EQ(shell.run().value(), 0);
 
   EXPECT_EQ(shell.report_of("main")["size"], (Json{{"width", 640}, {"height", 480}}));
+}
+
+// This process's WebKit page processes ("WebKitWebProcess", cut at 15 characters in /proc).
+std::vector<pid_t> page_processes() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && state != 'Z' && text.substr(open + 1, close - open - 1) == "WebKitWebProces") {
+      found.push_back(std::stoi(name));
+    }
+  }
+  return found;
+}
+
+// The page loads again in a new web process, and the program hears of the loss.
+TEST(GtkWindow, APageWhoseWebProcessDiesLoadsAgain) {
+  TestShell shell({page_window("main", "ready.html")});
+  std::mutex mutex;
+  std::vector<std::string> ended;  // guarded by mutex
+  shell.builder.on_window_event([&](const shell::WindowHandle& window, shell::WindowEvent& event) {
+    std::lock_guard lock(mutex);
+    if (event.kind() == shell::WindowEventKind::PageLost) ended.push_back(window->label());
+  });
+  std::atomic<int> loads = 0;
+  std::atomic<bool> killed = false;
+  shell.commands["ready"] = [&](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    if (++loads > 1) return call.app->request_exit(0);
+    std::thread([&killed] {
+      const std::vector<pid_t> processes = page_processes();
+      killed = processes.size() == 1 && kill(processes[0], SIGKILL) == 0 && eventually([&] {
+                 const std::vector<pid_t> now = page_processes();
+                 return std::find(now.begin(), now.end(), processes[0]) == now.end();
+               });
+    }).detach();
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_TRUE(killed) << "one page process, killed";
+  EXPECT_EQ(loads, 2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ended, std::vector<std::string>{"main"});
+}
+
+// WebKit may drop a page while it loads (seen on busy machines) and leave the
+// view without an address; a load stopped before the page is committed does
+// the same.
+TEST(GtkWindow, APageDroppedWhileItLoadsLoadsAgain) {
+  TestShell shell({page_window("main", "ready.html")});
+  std::atomic<int> starts = 0;
+  shell.builder.on_page_load([&starts](const shell::WindowHandle& window, const shell::PageLoadEvent& event) {
+    if (event.stage != shell::PageLoadStage::Started || ++starts > 1) return;
+    webkit_web_view_stop_loading(std::dynamic_pointer_cast<shell::gtk::WebWindow>(window)->web_view());
+  });
+  std::mutex mutex;
+  std::vector<std::string> lost;  // guarded by mutex
+  shell.builder.on_window_event([&](const shell::WindowHandle& window, shell::WindowEvent& event) {
+    std::lock_guard lock(mutex);
+    if (event.kind() == shell::WindowEventKind::PageLost) lost.push_back(window->label());
+  });
+  shell.commands["ready"] = [](shell::Invocation& call) {
+    call.responder.resolve(nullptr);
+    call.app->request_exit(0);
+  };
+
+  ASSERT_EQ(shell.run().value(), 0);
+
+  EXPECT_EQ(starts, 2);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(lost, std::vector<std::string>{"main"});
 }
 
 void xdotool(std::vector<std::string> arguments) {

@@ -1,0 +1,2 @@
+// Tells the test at every load that the page has loaded.
+window.__VORNTIDE__.invoke('ready', {});
