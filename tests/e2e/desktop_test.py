@@ -225,11 +225,11 @@ def scenario_page_smoke(session, work, out_dir):
 
 def scenario_smoke_refused(session, work, out_dir):
     missing = os.path.join(work, "no", "such", "path")
-    code, _, err = finish(session.start("--smoke", missing), 60)
+    code, _, err = finish(session.start("--smoke", missing), PATIENCE)
     check(code != 0 and missing in err, f"smoke run of a missing path ended with {code}: {err[-2000:]!r}")
     session.start()
     main_window(60)
-    code, out, err = finish(session.start("--smoke", work), 60)
+    code, out, err = finish(session.start("--smoke", work), PATIENCE)
     check(code != 0 and "another instance" in err and work in err,
           f"smoke run beside a running instance ended with {code}: {err[-2000:]!r}")
     check("SMOKE_RESULT" not in out, f"a smoke run that did not run printed a result: {out!r}")
@@ -491,7 +491,7 @@ def scenario_page_reopened_folder(session, work, out_dir):
     session.slow_down_listings(photos, 0, held=True)
     window = running_main_window(session.start("--autoscan", tree))
     check(xwindows.wait_for(lambda: ("other", raw) in session.listings(), PATIENCE), "the scan did not reach raw")
-    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos", 60)
+    shows(window, lambda pixel: pixel == FOLDER_TILE[1], "photos")
     click(*treemap_middle(window), 1)
     check(session.wait_page_listing(photos, PATIENCE), "the page did not list photos")
     shows(window, grey, "cover.jpg filling the opened photos")
