@@ -213,13 +213,12 @@ TEST_F(GatedScanTest, PausedScanKeepsReportingUnchangedCountersThenResumes) {
   EXPECT_EQ(done.bytes, 8u);
 }
 
-TEST_F(GatedScanTest, CancellingAPausedScanEndsItAtOnce) {
+TEST_F(GatedScanTest, CancellingAPausedScanEndsItWithoutAResume) {
   auto run = start_paused_after_the_root();
-  const auto cancelled_at = std::chrono::steady_clock::now();
   run.handle->cancel();
   const DoneEvent done = done_of(run.until_done());
   EXPECT_TRUE(done.cancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 1s);
+  EXPECT_EQ(fake->patterns(), std::vector<std::string>{pattern_of("")}) << "a subfolder was listed after the cancel";
 }
 
 TEST_F(GatedScanTest, ElapsedTimeSpansTheScanInMilliseconds) {
