@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """zov-cli benchmark: `zov-cli --json` on the synthetic trees against
 `du -s --apparent-size -B1` and a bare single-thread walker (cli-floor), run
-in turns in one invocation. Prints medians of wall and CPU time as ratios,
-and zov-cli's peak resident memory per tree.
+in turns in one invocation. Prints median wall times, and as ratios the
+median over the rounds of zov-cli's wall and CPU time against the other
+programs' runs in the same round; and zov-cli's peak resident memory per tree.
 
 Usage: bench/cli_bench.py BUILD_DIR [--sizes small,large] [--work DIR] [--repeat N] [--cpus LIST]
 BUILD_DIR should be a Release build. Trees are generated once into WORK/SIZE.
@@ -57,7 +58,15 @@ def measure(build_dir, tree, repeat):
     median = {name: tuple(statistics.median(run[i] for run in values) for i in range(3)) for name, values in runs.items()}
     report = json.loads(outputs["zov"])
     floor = json.loads(outputs["floor"])
-    return median, report, floor
+    return median, paired_ratios(runs), report, floor
+
+
+def paired_ratios(runs):
+    """Median over the rounds of zov's wall and CPU time against each reference
+    run of the same round: a machine whose speed drifts during the invocation
+    moves both sides of a round alike."""
+    return {(name, i): statistics.median(z[i] / r[i] for z, r in zip(runs["zov"], runs[name]))
+            for name in runs if name != "zov" for i in range(2)}
 
 
 def measure_deep(build_dir, work, shape, repeat):
@@ -74,9 +83,10 @@ def measure_deep(build_dir, work, shape, repeat):
     report = json.loads(outputs["zov"])
     zov_wall, zov_peak = (statistics.median(run[i] for run in runs["zov"]) for i in range(2))
     du_wall = statistics.median(run[0] for run in runs["du"])
+    ratio = paired_ratios(runs)[("du", 0)]
     equal = report["files"] == totals["files"] and report["dirs"] == totals["folders"] + 1
     print(f"{shape:6} {totals['folders']:>8} folders: zov {zov_wall:.2f} s, du {du_wall:.2f} s, "
-          f"zov/du {zov_wall / du_wall:.2f}x, peak {zov_peak / 1024:.1f} MiB, totals {'equal' if equal else 'DIFFER'}")
+          f"zov/du {ratio:.2f}x, peak {zov_peak / 1024:.1f} MiB, totals {'equal' if equal else 'DIFFER'}")
 
 
 def measure_long_names(build_dir, work):
@@ -96,16 +106,16 @@ def main():
     peaks = []
     for size in args.sizes.split(","):
         tree, totals = ensure_tree(args.work, size)
-        median, report, floor = measure(args.build_dir, tree, args.repeat)
-        (zov_wall, zov_cpu, zov_peak), (du_wall, du_cpu, _), (floor_wall, floor_cpu, _) = (
+        median, ratio, report, floor = measure(args.build_dir, tree, args.repeat)
+        (zov_wall, _, zov_peak), (du_wall, _, _), (floor_wall, _, _) = (
             median["zov"], median["du"], median["floor"])
         # Folder links count as files of size 0 in the report.
         links = totals["entries"] - totals["folders"]
         equal = report["files"] == totals["files"] + links and report["dirs"] == totals["folders"] + 1
         peaks.append(zov_peak)
         print(f"{size:6} {report['files']:>8} {report['dirs']:>8} {zov_wall:>7.2f} {du_wall:>7.2f} {floor_wall:>8.2f} "
-              f"{zov_wall / du_wall:>6.2f}x {zov_wall / floor_wall:>8.2f}x {zov_cpu / du_cpu:>9.2f}x "
-              f"{zov_cpu / floor_cpu:>12.2f}x {zov_peak / 1024:>9.1f} {'equal' if equal else 'DIFFER'}")
+              f"{ratio['du', 0]:>6.2f}x {ratio['floor', 0]:>8.2f}x {ratio['du', 1]:>9.2f}x "
+              f"{ratio['floor', 1]:>12.2f}x {zov_peak / 1024:>9.1f} {'equal' if equal else 'DIFFER'}")
     if len(peaks) > 1:
         print(f"peak memory, last tree over first: {peaks[-1] / peaks[0]:.2f}x")
     for shape in DEEP_SHAPES:
