@@ -17,6 +17,7 @@ import os
 import resource
 import statistics
 import subprocess
+import tempfile
 import time
 
 from scan_bench import DEEP_SHAPES, ensure_tree, parse_bench_args, pinned
@@ -25,13 +26,18 @@ from scan_bench import DEEP_SHAPES, ensure_tree, parse_bench_args, pinned
 def timed(command, peak_rss):
     """(wall s, cpu s, peak KiB, standard output) of one run. The peak comes
     from `peak_rss`, which starts the command from a small process: a child
-    forked from this script would report this script's memory as its own."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    started = time.perf_counter()
-    process = subprocess.Popen(pinned([peak_rss, *command]), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    output, errors = process.communicate()
-    wall = time.perf_counter() - started
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    forked from this script would report this script's memory as its own.
+    The output goes to a file, read after the run: through a pipe, the run of
+    the program with the larger output would also time this script's reading."""
+    with tempfile.TemporaryFile() as out:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        started = time.perf_counter()
+        process = subprocess.Popen(pinned([peak_rss, *command]), stdout=out, stderr=subprocess.PIPE)
+        _, errors = process.communicate()
+        wall = time.perf_counter() - started
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        out.seek(0)
+        output = out.read()
     if process.returncode != 0:
         raise SystemExit(f"{command[0]} failed with {process.returncode}")
     peak = int(errors.decode().rsplit("peak_kib=", 1)[1])
