@@ -59,6 +59,29 @@ void close_keeping_errno(int fd) {
   errno = saved;
 }
 
+// Whether an openat2 that gave `fd` failed for want of the call itself:
+// missing, or refused (sandboxes answer calls they do not know with EPERM;
+// a folder's open never fails with it).
+bool openat2_unavailable(int fd) { return fd < 0 && (errno == ENOSYS || errno == EPERM); }
+
+// The open folder `fd` when `accepted` takes its identity; otherwise it is
+// closed and -1 returned, with errno `refusal` (or the identity's error).
+template <typename Accepted>
+int kept_when(int fd, Accepted accepted, int refusal) {
+  if (fd < 0) return fd;
+  FolderIdentity found;
+  if (!folder_identity(fd, found)) {
+    close_keeping_errno(fd);
+    return -1;
+  }
+  if (!accepted(found)) {
+    ::close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
+
 // Opens `path` below `dirfd` in steps of whole components, each step ending
 // where `step_end` says and opened by `open_step`. `dirfd` is closed when
 // `owned`; a path without names gives a new descriptor of `dirfd`.
@@ -93,9 +116,8 @@ int open_directory(std::string_view path) {
 
 int open_directory_below(int base, std::string_view relative) {
   const int fd = open_in_steps(base, false, relative, chunk_end, open_at_without_links);
-  // Where openat2 is missing or refused (sandboxes answer calls they do not
-  // know with EPERM; a folder's open never fails with it): one name at a time.
-  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  if (!openat2_unavailable(fd)) return fd;
+  // Without openat2: one name at a time.
   return open_in_steps(base, false, relative, name_end, open_name_without_link);
 }
 
@@ -109,20 +131,11 @@ int open_subfolder_on_mount(int parent, std::string_view name, const FolderIdent
   how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
   const Terminated terminated(name);
   const int fd = static_cast<int>(::syscall(SYS_openat2, parent, terminated.text, &how, sizeof how));
-  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  if (!openat2_unavailable(fd)) return fd;
   // Without openat2 the mount is told by the open folder's identity.
-  const int opened = ::openat(parent, terminated.text, kDirFlags | O_NOFOLLOW);
-  FolderIdentity found;
-  if (opened < 0 || !folder_identity(opened, found)) {
-    if (opened >= 0) close_keeping_errno(opened);
-    return -1;
-  }
-  if (!found.same_mount(mounted)) {
-    ::close(opened);
-    errno = EXDEV;
-    return -1;
-  }
-  return opened;
+  return kept_when(
+      ::openat(parent, terminated.text, kDirFlags | O_NOFOLLOW),
+      [&](const FolderIdentity& found) { return found.same_mount(mounted); }, EXDEV);
 }
 
 int open_ancestor_directory(int descendant, std::size_t levels, const FolderIdentity& expected) {
@@ -131,19 +144,9 @@ int open_ancestor_directory(int descendant, std::size_t levels, const FolderIden
   for (std::size_t level = 0; level < levels; ++level) up += "../";
   up.pop_back();
   // ".." is never a link: plain opens, in as few steps as the path limit allows.
-  const int fd = open_in_steps(descendant, false, up, chunk_end, open_at);
-  if (fd < 0) return fd;
-  FolderIdentity found;
-  if (!folder_identity(fd, found)) {
-    close_keeping_errno(fd);
-    return -1;
-  }
-  if (!found.same_folder(expected)) {
-    ::close(fd);
-    errno = ESTALE;
-    return -1;
-  }
-  return fd;
+  return kept_when(
+      open_in_steps(descendant, false, up, chunk_end, open_at),
+      [&](const FolderIdentity& found) { return found.same_folder(expected); }, ESTALE);
 }
 
 bool out_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
