@@ -208,7 +208,7 @@ std::optional<std::filesystem::path> rules_file_beside_program() {
 bool is_rules_text(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   return !text.starts_with(kByteOrderMark) && text.find('\0') == std::string_view::npos &&
-         platform::to_valid_utf8(text) == text && nests_at_most(text, kRulesFileMaxDepth);
+         platform::is_valid_utf8(text) && nests_at_most(text, kRulesFileMaxDepth);
 }
 
 bool nests_at_most(std::string_view text, std::size_t levels) {

@@ -22,8 +22,6 @@ std::optional<int> parse_part(std::string_view text) {
   return value;
 }
 
-bool valid_utf8(std::string_view bytes) { return platform::to_valid_utf8(bytes) == bytes; }
-
 }  // namespace
 
 DailyFile::DailyFile(std::string dir, std::string prefix, std::function<TimePoint()> now)
@@ -64,7 +62,7 @@ void remove_expired_logs(const std::string& dir, std::int64_t today) {
   if (!start.search) return;
   std::uint32_t error = 0;
   do {
-    if (valid_utf8(entry.name) && expired(entry.name, today)) {
+    if (platform::is_valid_utf8(entry.name) && expired(entry.name, today)) {
       platform::remove_file(platform::join_path(dir, entry.name).c_str());
     }
   } while (start.search->next(entry, error));
