@@ -164,13 +164,13 @@ class FolderWork {
   // opening them, or, when no more searches may be kept, takes them itself.
   void place(std::uint32_t id, Search search, std::vector<std::uint32_t> children) {
     const std::size_t count = children.size();
-    Control& control = *parts_.control;
+    // Counted before any is taken, wherever they go: the scan cannot end meanwhile.
+    parts_.pending.fetch_add(count);
+    parts_.control->total_dirs.fetch_add(count);
     if (api_.searches_below() && search) {
       if (id == 0) {
         parts_.searches.set_root(std::move(search));
       } else if (!parts_.searches.keep(id, search, count)) {
-        parts_.pending.fetch_add(count);
-        control.total_dirs.fetch_add(count);
         branches_.push_back(Branch{search->key(), std::move(search), std::move(children)});
         ++unfinished_;
         keep_window();
@@ -180,8 +180,6 @@ class FolderWork {
     // Kept before the children are queued, so that a worker taking one finds it.
     std::lock_guard lock(parts_.queue.lock);
     parts_.queue.ids.insert(parts_.queue.ids.end(), children.begin(), children.end());
-    parts_.pending.fetch_add(count);
-    control.total_dirs.fetch_add(count);
   }
 
   void walk_branches() {
