@@ -40,7 +40,7 @@ Report analyse(const std::string& resolved, std::uint32_t depth) {
 
 }  // namespace
 
-RunResult run(const std::vector<std::string>& arguments) {
+RunResult run(const std::vector<std::string>& arguments, const TextSink& report_out) {
   const ParsedArguments parsed = parse_arguments(arguments);
   switch (parsed.outcome) {
     case ParsedArguments::Outcome::help: return usage(kExitOk);
@@ -54,7 +54,19 @@ RunResult run(const std::vector<std::string>& arguments) {
   const auto resolved = platform::final_path(*options.path);
   if (!resolved) return failure("路径无法解析", *options.path);
   const Report report = analyse(*resolved, options.depth);
-  return {kExitOk, options.json ? json_report(report) : text_report(report, options.top), {}};
+  if (options.json) {
+    write_json_report(report, report_out);
+  } else {
+    report_out(text_report(report, options.top));
+  }
+  return {kExitOk, {}, {}};
+}
+
+RunResult run(const std::vector<std::string>& arguments) {
+  std::string report;
+  RunResult result = run(arguments, append_to(report));
+  result.out.append(report);
+  return result;
 }
 
 }  // namespace zov_cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text_sink.h"
+
 namespace zov_cli {
 
 struct RunResult {
@@ -19,7 +21,11 @@ inline constexpr int kExitUsage = 2;
 // Standard output could not take the report.
 inline constexpr int kExitOutput = 1;
 
-// `arguments` without the program name, as native bytes.
+// `arguments` without the program name, as native bytes. The report goes to
+// `report_out` as it is written; usage texts and messages come back in the
+// result.
+RunResult run(const std::vector<std::string>& arguments, const TextSink& report_out);
+// The same with the report in the result's `out`.
 RunResult run(const std::vector<std::string>& arguments);
 
 }  // namespace zov_cli

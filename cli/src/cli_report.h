@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "node.h"
+#include "text_sink.h"
 
 namespace zov_cli {
 
@@ -23,7 +24,11 @@ struct Report {
 // The short report in Chinese, with at most `top` rows per list.
 std::string text_report(const Report& report, std::uint64_t top);
 
-// The whole report as pretty-printed JSON and a line feed.
+// The whole report as pretty-printed JSON and a line feed, handed to `sink`
+// in pieces of about 64 KiB that each end with a whole value; whether the
+// sink took all of it.
+bool write_json_report(const Report& report, const TextSink& sink);
+// The same as one text.
 std::string json_report(const Report& report);
 
 }  // namespace zov_cli

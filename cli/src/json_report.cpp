@@ -33,11 +33,16 @@ void write_node_members(PrettyJson& json, const Node& node) {
   json.close_array();
 }
 
+// Large enough that a piece costs one write, small enough that the report
+// never holds its whole text.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
 }  // namespace
 
-std::string json_report(const Report& report) {
-  std::string out;
-  PrettyJson json(out);
+bool write_json_report(const Report& report, const TextSink& sink) {
+  std::string piece;
+  piece.reserve(2 * kPieceSize);
+  PrettyJson json(piece, sink, kPieceSize);
   json.open_object();
   json.member("tool", "vorntide-cli");
   json.member("version", kVersion);
@@ -58,7 +63,13 @@ std::string json_report(const Report& report) {
   }
   json.close_array();
   json.close_object();
-  out.push_back('\n');
+  piece.push_back('\n');
+  return json.flush();
+}
+
+std::string json_report(const Report& report) {
+  std::string out;
+  write_json_report(report, append_to(out));
   return out;
 }
 

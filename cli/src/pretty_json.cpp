@@ -68,6 +68,13 @@ void PrettyJson::member(std::string_view name, std::uint64_t number) {
   out_.append(digits, end);
 }
 
+bool PrettyJson::flush() {
+  if (!sink_) return true;
+  if (sink_took_all_) sink_took_all_ = sink_(out_);
+  out_.clear();
+  return sink_took_all_;
+}
+
 void PrettyJson::open(char bracket) {
   // A container at the top starts no line; one inside has an indent.
   if (line_start_.size() > 1) next_item();
@@ -92,6 +99,7 @@ void PrettyJson::close(char bracket) {
 }
 
 void PrettyJson::next_item() {
+  if (sink_ && out_.size() >= piece_size_) flush();
   if (!empty_) out_.push_back(',');
   out_.append(line_start_);
   empty_ = false;

@@ -5,15 +5,29 @@
 // '"', '\', and control characters escaped (lower-case \u00xx where no short
 // form exists). Strings must be valid UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "text_sink.h"
 
 namespace zov_cli {
 
 class PrettyJson {
  public:
   explicit PrettyJson(std::string& out) : out_(out) {}
+  // Hands `out` to `sink` and empties it whenever it holds `piece_size`
+  // bytes or more before the next member or element, so that a piece always
+  // ends with a whole value; after the sink has refused a piece, the text
+  // is dropped.
+  PrettyJson(std::string& out, TextSink sink, std::size_t piece_size)
+      : out_(out), sink_(std::move(sink)), piece_size_(piece_size) {}
+
+  // Hands what `out` still holds to the sink; whether the sink took all the
+  // text. Without a sink the text stays in `out`.
+  bool flush();
 
   // A container at the top or as the next element of an array.
   void open_object() { open('{'); }
@@ -37,6 +51,9 @@ class PrettyJson {
   void string(std::string_view text);
 
   std::string& out_;
+  TextSink sink_;
+  std::size_t piece_size_ = 0;
+  bool sink_took_all_ = true;
   std::string line_start_ = "\n";  // a line feed and the indent of the innermost container's items
   bool empty_ = true;              // nothing written yet in the innermost open container
 };

@@ -32,6 +32,8 @@ FILES = {
     "src/deep/deeper/z": 5,
 }
 FOLDERS = ["empty"]
+# Enough for a JSON report of several hundred KB.
+MANY_FILES = 3000
 USER_RULES = [{"pattern": "src", "state": "red", "reason": "源码", "action": "keep"}]
 
 
@@ -129,11 +131,33 @@ def cases(runner):
     ]
 
 
-def output_failures(runner):
+def many_files(runner, count):
+    """A folder of `count` empty files: its JSON report is written in many pieces."""
+    folder = os.path.join(runner.work, "many")
+    os.makedirs(folder)
+    for number in range(count):
+        open(os.path.join(folder, f"file-{number:05}.txt"), "wb").close()
+    return "Z:" + folder.replace("/", "\\") if runner.wine else folder
+
+
+def large_report_whole(runner, folder, count):
+    """(name, problem or None) for a JSON report of many pieces read through a pipe."""
+    code, out, err = runner.run(runner.program, ["--json", folder])
+    try:
+        report = json.loads(out)
+        names = [child["name"] for child in report["tree"].get("children", [])]
+    except (json.JSONDecodeError, KeyError) as error:
+        return [("json_large_whole", f"exit code {code}, output not a report ({error}), {len(out)} characters")]
+    ok = code == 0 and err == "" and report["files"] == count and len(names) == count
+    return [("json_large_whole", None if ok else f"exit code {code}, {report['files']} files, {len(names)} listed")]
+
+
+def output_failures(runner, *arguments):
     """(name, problem or None) for a report that cannot be written: a full
-    device gets a message and exit code 1; a pipe whose reader has gone ends
+    device gets one message and exit code 1; a pipe whose reader has gone ends
     quietly, killed by SIGPIPE or, with SIGPIPE ignored, with exit code 1."""
-    command = ([runner.wine] if runner.wine else []) + [runner.program, runner.arg()]
+    command = ([runner.wine] if runner.wine else []) + [runner.program, *arguments]
+    label = "_json_large" if "--json" in arguments else ""
 
     def run_into(stdout, ignore_sigpipe=False):
         preexec = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore_sigpipe else None
@@ -153,12 +177,12 @@ def output_failures(runner):
     with open("/dev/full", "wb") as full:
         code, err = run_into(full)
     ok = code == 1 and re.fullmatch(r"写入标准输出失败: .+\n", err)
-    results.append(("output_device_full", None if ok else f"exit code {code}, standard error {err!r}"))
+    results.append(("output_device_full" + label, None if ok else f"exit code {code}, standard error {err!r}"))
     for name, ignore, codes in (("output_pipe_closed", False, (-signal.SIGPIPE, 1)),
                                 ("output_pipe_closed_sigpipe_ignored", True, (1,))):
         code, err = closed_pipe(ignore)
         ok = code in codes and err == ""
-        results.append((name, None if ok else f"exit code {code}, standard error {err!r}"))
+        results.append((name + label, None if ok else f"exit code {code}, standard error {err!r}"))
     return results
 
 
@@ -212,7 +236,10 @@ def main():
             for problem in problems:
                 print("  " + problem)
             failures += bool(problems)
-        for name, problem in output_failures(runner) + layout_controls_escaped(runner):
+        large = many_files(runner, MANY_FILES)
+        checks = (output_failures(runner, runner.arg()) + output_failures(runner, "--json", large)
+                  + large_report_whole(runner, large, MANY_FILES) + layout_controls_escaped(runner))
+        for name, problem in checks:
             print(f"{name}: {'FAILED' if problem else 'ok'}")
             if problem:
                 print("  " + problem)

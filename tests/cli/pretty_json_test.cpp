@@ -81,4 +81,63 @@ TEST(PrettyJson, WritesWhatTheSharedJsonDumpWrites) {
   EXPECT_EQ(out, expected.dump(2));
 }
 
+// An array of one-member objects, one per tricky string.
+void write_strings(zov_cli::PrettyJson& json) {
+  json.open_object();
+  json.open_array("strings");
+  for (const std::string& text : tricky_strings()) {
+    json.open_object();
+    json.member(text, text);
+    json.close_object();
+  }
+  json.close_array();
+  json.close_object();
+}
+
+TEST(PrettyJson, HandsTheTextToASinkInPiecesThatEachEndWithAWholeValue) {
+  std::string whole;
+  zov_cli::PrettyJson plain(whole);
+  write_strings(plain);
+
+  constexpr std::size_t kPieceSize = 100;
+  std::vector<std::string> pieces;
+  std::string buffer;
+  zov_cli::PrettyJson json(
+      buffer,
+      [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+      },
+      kPieceSize);
+  write_strings(json);
+  EXPECT_TRUE(json.flush());
+
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    joined += pieces[i];
+    if (i + 1 == pieces.size()) break;
+    EXPECT_GE(pieces[i].size(), kPieceSize) << i;
+    // The next piece starts where a member or element would: a value ends each piece.
+    EXPECT_TRUE(pieces[i + 1].starts_with(",\n") || pieces[i + 1].starts_with("\n")) << pieces[i + 1];
+  }
+  EXPECT_GT(pieces.size(), 10u);
+  EXPECT_EQ(joined, whole);
+}
+
+TEST(PrettyJson, ASinkThatRefusesAPieceIsHandedNoMore) {
+  std::size_t handed = 0;
+  std::string buffer;
+  zov_cli::PrettyJson json(
+      buffer,
+      [&handed](std::string_view) {
+        ++handed;
+        return false;
+      },
+      100);
+  write_strings(json);
+  EXPECT_FALSE(json.flush());
+  EXPECT_EQ(handed, 1u);
+  EXPECT_TRUE(buffer.empty());
+}
+
 }  // namespace
