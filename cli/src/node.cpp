@@ -2,8 +2,9 @@
 
 namespace zov_cli {
 
-Mark mark_of(rules::RuleMatch match) {
-  return {match.state, std::move(match.pattern), match.source, std::move(match.reason), std::move(match.action)};
+std::shared_ptr<const Mark> mark_of(rules::RuleMatch match) {
+  return std::make_shared<const Mark>(
+      Mark{match.state, std::move(match.pattern), match.source, std::move(match.reason), std::move(match.action)});
 }
 
 Node without_children(const Node& node) {

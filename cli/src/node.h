@@ -2,7 +2,7 @@
 // The walked tree as the reports show it.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,8 @@ struct Mark {
   bool operator==(const Mark&) const = default;
 };
 
-Mark mark_of(rules::RuleMatch match);
+// One mark, shared by the nodes it covers.
+std::shared_ptr<const Mark> mark_of(rules::RuleMatch match);
 
 struct Node {
   std::string name;
@@ -29,8 +30,8 @@ struct Node {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
   std::uint64_t dirs = 0;
-  std::optional<Mark> mark;    // own match, else the nearest marked folder's above
-  std::vector<Node> children;  // kept only within the detail depth
+  std::shared_ptr<const Mark> mark;  // own match, else the nearest marked folder's above
+  std::vector<Node> children;        // kept only within the detail depth
 };
 
 // A copy of `node` without its children.

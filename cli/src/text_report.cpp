@@ -66,7 +66,7 @@ std::string visible(std::string_view text) {
   return out;
 }
 
-std::string mark_suffix(const std::optional<Mark>& mark) {
+std::string mark_suffix(const std::shared_ptr<const Mark>& mark) {
   if (!mark) return "";
   return fmt::format("  [{} {}]", mark->state == rules::State::red ? "红" : "绿", visible(mark->pattern));
 }

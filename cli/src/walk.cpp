@@ -71,7 +71,7 @@ class Walker {
     const std::string listed = listing_path(path);
     // Entry paths are joined to the listed path as text.
     shown_ = display_path(listed);
-    Frame root = start_frame(root_name(path), depth, std::nullopt, display_path(path), 0);
+    Frame root = start_frame(root_name(path), depth, nullptr, display_path(path), 0);
     list(root, folders_.enter_root(listed, visitor(root)));
     stack_.push_back(std::move(root));
     for (;;) {
@@ -90,7 +90,7 @@ class Walker {
  private:
   // A frame for the folder whose path is `shown_`, its own match evaluated;
   // `kept_path` is stored in the node when the node is kept.
-  Frame start_frame(std::string name, std::uint64_t depth, std::optional<Mark> inherited,
+  Frame start_frame(std::string name, std::uint64_t depth, std::shared_ptr<const Mark> inherited,
                     std::optional<std::string> kept_path, std::size_t parent_end) {
     Frame frame;
     frame.depth = depth;
@@ -99,7 +99,7 @@ class Walker {
     frame.node.dirs = 1;
     auto own = engine_.evaluate(kept_path ? *kept_path : shown_);
     frame.own_green = is_green(own);
-    frame.node.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : std::move(inherited);
+    frame.node.mark = own ? mark_of(std::move(*own)) : std::move(inherited);
     if (kept_path) frame.node.path = std::move(*kept_path);
     return frame;
   }
@@ -119,7 +119,7 @@ class Walker {
       const std::size_t parent_end = shown_.size();
       platform::append_path(shown_, name, platform::kSeparator);
       // Below a kept folder the child is kept too and inherits its mark.
-      std::optional<Mark> inherited = kept ? folder.node.mark : std::nullopt;
+      std::shared_ptr<const Mark> inherited = kept ? folder.node.mark : nullptr;
       Frame child = start_frame(std::move(name), kept ? folder.depth - 1 : 0, std::move(inherited),
                                 kept ? std::optional<std::string>(shown_) : std::nullopt, parent_end);
       const platform::FolderRead read = folders_.enter(entry.name, entry.info, visitor(child));
@@ -141,11 +141,11 @@ class Walker {
 
   void visit_file(Frame& folder, std::string name, const platform::EntryInfo& info) {
     count_file(folder.node, info);
-    Node file{std::move(name), {}, info.size, 0, 0, std::nullopt, {}};
+    Node file{std::move(name), {}, info.size, 0, 0, nullptr, {}};
     file.path = platform::join_path(shown_, file.name);
     auto own = engine_.evaluate(file.path);
     const bool own_green = is_green(own);
-    file.mark = own ? std::optional<Mark>(mark_of(std::move(*own))) : folder.node.mark;
+    file.mark = own ? mark_of(std::move(*own)) : folder.node.mark;
     if (own_green) greens_.add(file);
     folder.node.children.push_back(std::move(file));
   }

@@ -8,10 +8,12 @@ using zov_cli::Mark;
 using zov_cli::Node;
 using zov_cli::Report;
 
-const Mark kGreenCache{rules::State::green, "cache", "builtin", "rule.reason.cacheDir", "rule.action.safeToClean"};
-const Mark kRedUser{rules::State::red, "D:\\Keep", "user", "mine \"quoted\"", "a\tb"};
+const auto kGreenCache = std::make_shared<const Mark>(
+    Mark{rules::State::green, "cache", "builtin", "rule.reason.cacheDir", "rule.action.safeToClean"});
+const auto kRedUser =
+    std::make_shared<const Mark>(Mark{rules::State::red, "D:\\Keep", "user", "mine \"quoted\"", "a\tb"});
 
-Node leaf(std::string name, std::string path, std::uint64_t bytes, std::optional<Mark> mark = std::nullopt) {
+Node leaf(std::string name, std::string path, std::uint64_t bytes, std::shared_ptr<const Mark> mark = nullptr) {
   return Node{std::move(name), std::move(path), bytes, 0, 0, std::move(mark), {}};
 }
 
@@ -29,7 +31,7 @@ Report sample() {
                      3072,
                      3,
                      2,
-                     std::nullopt,
+                     nullptr,
                      {leaf("a.bin", R"(D:\data\a.bin)", 1024), cache, leaf("Keep", R"(D:\data\Keep)", 1024, kRedUser),
                       leaf("z", R"(D:\data\z)", 0)}};
   report.greens = {cache};
@@ -74,7 +76,7 @@ TEST(TextReport, EmptyFolderAndZeroTotals) {
   Report empty;
   empty.path = "/e";
   empty.dirs = 1;
-  empty.tree = Node{"e", "/e", 0, 0, 1, std::nullopt, {}};
+  empty.tree = Node{"e", "/e", 0, 0, 1, nullptr, {}};
   EXPECT_EQ(zov_cli::text_report(empty, 20),
             "Vorntide CLI v0.9.11 — /e\n"
             "总计 0 B ｜ 0 个文件 ｜ 1 个目录 ｜ 0 项拒绝访问 ｜ 扫描 0ms\n"
@@ -117,12 +119,12 @@ TEST(TextReport, ShowsControlCharactersEscapedWhereverANameOrPathAppears) {
       {"\u200D\u2027\u202F\u2065\u206A\u2014", "\u200D\u2027\u202F\u2065\u206A\u2014"},
   };
   for (const auto& c : cases) {
-    const Mark mark{rules::State::green, c.name, "user", "r", "a"};
+    const auto mark = std::make_shared<const Mark>(Mark{rules::State::green, c.name, "user", "r", "a"});
     const Node child{c.name, "D:\\" + c.name, 1, 0, 0, mark, {}};
     Report report;
     report.path = "D:\\" + c.name;
     report.total_bytes = 1;
-    report.tree = Node{"", report.path, 1, 1, 1, std::nullopt, {child}};
+    report.tree = Node{"", report.path, 1, 1, 1, nullptr, {child}};
     report.greens = {child};
     const std::string text = zov_cli::text_report(report, 20);
     const std::string shown_path = "D:\\" + c.shown;
@@ -225,7 +227,7 @@ TEST(JsonReport, WritesThePrettyLayoutInFieldOrder) {
 
 TEST(JsonReport, EmptyGreensStayOnTheKeyLine) {
   Report report;
-  report.tree = Node{"e", "/e", 0, 0, 1, std::nullopt, {}};
+  report.tree = Node{"e", "/e", 0, 0, 1, nullptr, {}};
   const std::string json = zov_cli::json_report(report);
   EXPECT_NE(json.find("    \"dirs\": 1\n  },\n  \"greens\": []\n}\n"), std::string::npos) << json;
 }
