@@ -25,9 +25,8 @@ struct Report {
 std::string text_report(const Report& report, std::uint64_t top);
 
 // The whole report as pretty-printed JSON and a line feed, handed to `sink`
-// in pieces of about 64 KiB that each end with a whole value; whether the
-// sink took all of it.
-bool write_json_report(const Report& report, const TextSink& sink);
+// in pieces of about 64 KiB that each end with a whole value.
+void write_json_report(const Report& report, const TextSink& sink);
 // The same as one text.
 std::string json_report(const Report& report);
 

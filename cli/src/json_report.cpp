@@ -39,7 +39,7 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 
 }  // namespace
 
-bool write_json_report(const Report& report, const TextSink& sink) {
+void write_json_report(const Report& report, const TextSink& sink) {
   std::string piece;
   piece.reserve(2 * kPieceSize);
   PrettyJson json(piece, sink, kPieceSize);
@@ -64,7 +64,7 @@ bool write_json_report(const Report& report, const TextSink& sink) {
   json.close_array();
   json.close_object();
   piece.push_back('\n');
-  return json.flush();
+  json.flush();
 }
 
 std::string json_report(const Report& report) {

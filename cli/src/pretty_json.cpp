@@ -69,7 +69,6 @@ void PrettyJson::member(std::string_view name, std::uint64_t number) {
 }
 
 bool PrettyJson::flush() {
-  if (!sink_) return true;
   if (sink_took_all_) sink_took_all_ = sink_(out_);
   out_.clear();
   return sink_took_all_;
@@ -99,7 +98,7 @@ void PrettyJson::close(char bracket) {
 }
 
 void PrettyJson::next_item() {
-  if (sink_ && out_.size() >= piece_size_) flush();
+  if (out_.size() >= piece_size_) flush();
   if (!empty_) out_.push_back(',');
   out_.append(line_start_);
   empty_ = false;

@@ -1,9 +1,9 @@
 #pragma once
-// Pretty-printed JSON written straight into a string, in the layout of the
-// shared JSON type's dump with an indent of 2: one member or element per
-// line, "key": value, empty containers as "[]" and "{}", strings with only
-// '"', '\', and control characters escaped (lower-case \u00xx where no short
-// form exists). Strings must be valid UTF-8.
+// Pretty-printed JSON handed on in pieces, in the layout of the shared JSON
+// type's dump with an indent of 2: one member or element per line,
+// "key": value, empty containers as "[]" and "{}", strings with only '"',
+// '\', and control characters escaped (lower-case \u00xx where no short form
+// exists). Strings must be valid UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +17,15 @@ namespace zov_cli {
 
 class PrettyJson {
  public:
-  explicit PrettyJson(std::string& out) : out_(out) {}
-  // Hands `out` to `sink` and empties it whenever it holds `piece_size`
-  // bytes or more before the next member or element, so that a piece always
-  // ends with a whole value; after the sink has refused a piece, the text
-  // is dropped.
+  // Writes into `out`, which it hands to `sink` and empties whenever it
+  // holds `piece_size` bytes or more before the next member or element, so
+  // that a piece always ends with a whole value; after the sink has refused
+  // a piece, the text is dropped.
   PrettyJson(std::string& out, TextSink sink, std::size_t piece_size)
       : out_(out), sink_(std::move(sink)), piece_size_(piece_size) {}
 
   // Hands what `out` still holds to the sink; whether the sink took all the
-  // text. Without a sink the text stays in `out`.
+  // text.
   bool flush();
 
   // A container at the top or as the next element of an array.

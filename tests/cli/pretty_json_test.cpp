@@ -12,6 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A piece size that hands the whole text over at the end.
+constexpr std::size_t kWhole = SIZE_MAX;
+
 // Every byte below 0x80 and a few characters beyond, one string each; then
 // bytes that need escapes at each place in strings longer than a machine
 // word, and long runs of bytes beside those that do.
@@ -35,7 +38,8 @@ std::vector<std::string> tricky_strings() {
 // indent of 2 is the layout the reports keep.
 TEST(PrettyJson, WritesWhatTheSharedJsonDumpWrites) {
   std::string out;
-  zov_cli::PrettyJson json(out);
+  std::string buffer;
+  zov_cli::PrettyJson json(buffer, zov_cli::append_to(out), kWhole);
   Json expected = Json::object();
 
   json.open_object();
@@ -77,6 +81,7 @@ TEST(PrettyJson, WritesWhatTheSharedJsonDumpWrites) {
   json.close_array();
   expected["nested"] = Json::array({Json::array({Json::object(), Json::array()}), Json{{"inner", {{"n", 7}}}}});
   json.close_object();
+  json.flush();
 
   EXPECT_EQ(out, expected.dump(2));
 }
@@ -96,8 +101,10 @@ void write_strings(zov_cli::PrettyJson& json) {
 
 TEST(PrettyJson, HandsTheTextToASinkInPiecesThatEachEndWithAWholeValue) {
   std::string whole;
-  zov_cli::PrettyJson plain(whole);
+  std::string whole_buffer;
+  zov_cli::PrettyJson plain(whole_buffer, zov_cli::append_to(whole), kWhole);
   write_strings(plain);
+  plain.flush();
 
   constexpr std::size_t kPieceSize = 100;
   std::vector<std::string> pieces;
