@@ -15,10 +15,11 @@ namespace commands {
 inline constexpr std::string_view kExportRunning = "已有报告正在导出";
 
 // Writes "Vorntide-Report-{stamp}.csv" and ".html" for the scan of `epoch`
-// and answers with the HTML file's path. Holds `tree_state`'s lock, then the
-// tree's, while it writes the CSV and builds the HTML text. One export runs
-// at a time; first it removes the partial report files that exports which
-// never ended left in the Documents folder (those untouched for a while).
+// and answers with the HTML file's path. Takes `tree_state`'s lock only to
+// take the tree of `epoch`, then holds that tree for reading while it writes
+// the CSV and builds the HTML text. One export runs at a time; first it
+// removes the partial report files that exports which never ended left in
+// the Documents folder (those untouched for a while).
 shell::Result<std::string> export_scan_report(shell::App& app, std::uint64_t epoch, std::string_view lang,
                                               TreeState& tree_state);
 
